@@ -1,6 +1,7 @@
 // Line-oriented text I/O over bytes: what the keyword and analysis readers use
 // in place of an archive's ReadString / WriteString.
 #pragma once
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,9 +11,13 @@ namespace plat {
 
 // Reads lines from a file or from memory. A line ends at LF; one trailing CR is
 // removed; a last line without LF is still a line; end of input is reported
-// apart from an empty line. One line can be pushed back.
+// apart from an empty line. One line can be pushed back. No line of the
+// files read is longer than a few hundred bytes: a line longer than the limit
+// ends the reading as the end of input does, and Refusal() tells why.
 class LineReader {
  public:
+  static constexpr size_t kMaxLineBytes = size_t{1} << 20;
+
   LineReader();
   ~LineReader();
   LineReader(const LineReader&) = delete;
@@ -32,8 +37,21 @@ class LineReader {
   // True when a read from the file failed (as opposed to ending normally).
   bool Failed() const { return m_failed; }
 
+  // Lines longer than `bytes` (CR and LF not counted) are refused.
+  void SetLineLimit(size_t bytes) { m_limit = bytes; }
+  // Once `flag` is set, reading ends as at the end of input (a load given up).
+  void SetCancel(const std::atomic<bool>* flag) { m_cancel = flag; }
+  bool Cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+  // Lines given out so far, a pushed-back line not counted twice.
+  unsigned long long LineNumber() const { return m_line; }
+  // Path, line number and reason when a line too long ended the reading;
+  // empty otherwise.
+  const std::string& Refusal() const { return m_refusal; }
+
  private:
   bool Fill();
+  // Sets the refusal and ends the input; false, for ReadString to return.
+  bool Refuse(std::string& line);
 
   std::FILE* m_file = nullptr;
   std::string m_buf;
@@ -44,6 +62,11 @@ class LineReader {
   std::string m_pushed;
   unsigned long long m_consumed = 0;
   unsigned long long m_size = 0;
+  unsigned long long m_line = 0;
+  size_t m_limit = kMaxLineBytes;
+  const std::atomic<bool>* m_cancel = nullptr;
+  std::string m_path;
+  std::string m_refusal;
 };
 
 // Writes bytes as given ("\r\n" is the caller's) to a temporary file beside

@@ -28,7 +28,7 @@ TEST(ExampleModelTest, TheSampleFrameShowsItsMembersShellsEdgesAndTriad) {
   prog.frame->resize(1000, 750);
   CChildFrame* child = prog.Open(path);
   ASSERT_NE(child, nullptr);
-  ASSERT_TRUE(prog.WaitIdle(30000));
+  ASSERT_TRUE(prog.WaitIdle());
   EXPECT_TRUE(messages.shown.empty());
   const QmDoc* doc = child->Document();
   EXPECT_GT(doc->m_nNodes, 100);

@@ -113,10 +113,7 @@ TEST(LoadTest, AnOpenedModelIsDrawnOnce) {
   EXPECT_EQ(view->DrawnFrames(), 0);
   ASSERT_TRUE(prog.WaitIdle());
   ASSERT_TRUE(WaitFor([&] { return view->DrawnFrames() > 0; }));
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
+  testwait::Settle();
   EXPECT_EQ(view->DrawnFrames(), 1);
 }
 

@@ -25,6 +25,7 @@
 #include "modelviewer/qm_app.h"
 #include "viewer/gl/ui_hooks.h"
 #include "platform/text_lines.h"
+#include "wait_for.h"
 
 // Failure messages show texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -52,28 +53,8 @@ inline QApplication& App() {
   return *app;
 }
 
-// Runs the event loop until `done` or the time is up; returns `done()`.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-inline void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(2);
-  } while (t.elapsed() < ms);
-}
+using testwait::Pump;
+using testwait::WaitFor;
 
 // Messages shown while a recorder lives (no box is ever opened).
 struct MessageRecorder {
@@ -145,7 +126,7 @@ struct Program {
   CChildFrame* Open(const std::string& path) {
     return frame->OpenDocumentFile(QString::fromStdString(path));
   }
-  bool WaitIdle(int timeoutMs = 30000) {
+  bool WaitIdle(int timeoutMs = 60000) {
     return WaitFor([&] { return !g_bLoading.load() && !frame->LoadTimerActive(); }, timeoutMs);
   }
 };

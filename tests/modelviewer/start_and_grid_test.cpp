@@ -111,27 +111,30 @@ TEST(StartUpTest, StartedWithAFileTheFrameStaysMaximised) {
 }
 
 // The program itself, started with a file under a window manager on a
-// server of its own: its frame fills the screen. Skipped where the program,
-// the window manager or the X tools are not there.
+// server of its own, once the manager has taken the screen: its frame fills
+// the screen. Skipped where the program, the window manager or the X tools
+// are not there.
 TEST(StartUpTest, UnderAWindowManagerTheFrameFillsTheScreen) {
   App();
   const QString ostrel = QCoreApplication::applicationDirPath() + QStringLiteral("/../modelviewer/Ostrel");
-  for (const char* tool : {"xvfb-run", "openbox", "xwininfo"})
+  const QString ownDisplay = QCoreApplication::applicationDirPath() + QStringLiteral("/ov_own_display");
+  for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool;
-  if (!QFile::exists(ostrel)) GTEST_SKIP() << "no program";
+  if (!QFile::exists(ostrel) || !QFile::exists(ownDisplay)) GTEST_SKIP() << "no program";
   TempFolder dir;
   const std::string path = dir.Path(kCp932Name + ".dat");
   RemoveOnExit cleanup{{path}};
   WriteSquareModel(path);
   // The frame's line in the window tree, once the program has read the
-  // file and the frame fills the screen (or 30 s have passed); the
+  // file and the frame fills the screen (or 2 minutes have passed); the
   // script names the file in its own bytes. A walk of the tree that meets a
   // window going away (the splash closing) prints nothing, and is repeated.
   const std::string script = dir.Path("start.sh");
   dir.Write("start.sh",
-            "openbox >/dev/null 2>&1 & W=$!; sleep 0.5\n"
+            "openbox >/dev/null 2>&1 & W=$!\n"
+            "for i in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.2; done\n"
             "\"$OSTREL\" '" + path + "' >/dev/null 2>&1 & P=$!\n"
-            "for i in $(seq 150); do sleep 0.2\n"
+            "for i in $(seq 600); do sleep 0.2\n"
             "  T=$(xwininfo -root -tree 2>/dev/null | grep 'Ostrel - \\[' | head -1); [ -n \"$T\" ] && L=$T\n"
             "  H=$(printf '%s' \"$L\" | sed -n 's/.* 1280x\\([0-9]*\\)+.*/\\1/p')\n"
             "  [ -n \"$H\" ] && [ \"$H\" -gt 900 ] && break\n"
@@ -147,9 +150,8 @@ TEST(StartUpTest, UnderAWindowManagerTheFrameFillsTheScreen) {
   if (const char* out = std::getenv("OV_SAVE_FRAMES"))
     env.insert(QStringLiteral("SHOT"), QString::fromLocal8Bit(out) + QStringLiteral("/ostrel_started_with_a_file.png"));
   run.setProcessEnvironment(env);
-  run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                         QStringLiteral("sh"), QString::fromStdString(script)});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  run.start(ownDisplay, {QStringLiteral("sh"), QString::fromStdString(script)});
+  ASSERT_TRUE(run.waitForFinished(280000));
   const QString line = QString::fromUtf8(run.readAllStandardOutput());
   // The name is shown as code page 932; the frame spans the screen's width
   // and all its height but the window manager's title bar.

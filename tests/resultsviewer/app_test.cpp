@@ -340,7 +340,7 @@ TEST(StartUpTest, AMessageWhileLoadingIsNotUnderTheSplash) {
   {
     QmApp app;
     ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}));
-    rvtest::PumpEvents(100);
+    rvtest::Pump(100);
   }
   varnek::SetMessageHook({});
   ASSERT_FALSE(splashShown.empty());
@@ -364,7 +364,7 @@ TEST(StartUpTest, OpensTheNamedFileAndShowsTheSplash) {
     EXPECT_TRUE(CSplashDlg::Instance()->TimerActive());
     EXPECT_TRUE(CSplashDlg::Instance()->isVisible());
     EXPECT_TRUE(StackedAbove(CSplashDlg::Instance(), app.MainFrame()));
-    rvtest::PumpEvents(100);
+    rvtest::Pump(100);
     EXPECT_EQ(CSplashDlg::TimeoutMs(ViewerProgram::Varnek), 3000);
     EXPECT_EQ(QCoreApplication::organizationName().toStdString(), "Tollgrane");
     EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "Varnek");

@@ -38,12 +38,12 @@ TEST_F(UsabilityTest, DialogsKeepTheirOwnTitlesAndQtSpeaksJapanese) {
   QmApp app;
   ASSERT_TRUE(app.InitInstance({QStringLiteral("-Embedding")}));
   CMainFrame* frame = app.MainFrame();
-  rvtest::PumpEvents(50);
+  rvtest::Pump(50);
   EXPECT_EQ(x11probe::WindowName(frame).toStdString(), "無題 - Varnekapp");
   frame->OpenFile(QString::fromStdString(Write("frame", testrun::SmallFrame(1))));
   std::string title;
   rvtest::DialogAnswer answer([&](QDialog& d) {
-    rvtest::PumpEvents(20);
+    rvtest::Pump(20);
     title = x11probe::WindowName(&d).toStdString();
     d.reject();
     return d.result();
@@ -70,7 +70,7 @@ TEST_F(UsabilityTest, LockPanesFollowTheKeyboard) {
   // A key event brings the panes up to date.
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_NumLock, Qt::NoModifier);
   QCoreApplication::sendEvent(View(), &release);
-  rvtest::PumpEvents(20);
+  rvtest::Pump(20);
   EXPECT_EQ(num->isEnabled(), before.on[1] == 1);
 }
 
@@ -98,7 +98,7 @@ TEST_F(UsabilityTest, AfterADiagramTheKeysReachTheViewAndTheStructureHasNoCaptio
 TEST_F(UsabilityTest, FocusActivationAndACancelledStepDialogBringNoRepaint) {
   Open(Write("frame", testrun::SmallFrame(1)));
   Grab();
-  rvtest::PumpEvents(50);
+  rvtest::Pump(50);
   const int frames = View()->m_nFrames;
   QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
   QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
@@ -106,7 +106,7 @@ TEST_F(UsabilityTest, FocusActivationAndACancelledStepDialogBringNoRepaint) {
   QEvent activate(QEvent::WindowActivate);
   for (QEvent* e : {static_cast<QEvent*>(&out), static_cast<QEvent*>(&in), &deactivate, &activate}) {
     QCoreApplication::sendEvent(View(), e);
-    rvtest::PumpEvents(30);
+    rvtest::Pump(30);
     EXPECT_EQ(View()->m_nFrames, frames) << e->type();
   }
   {
@@ -116,7 +116,7 @@ TEST_F(UsabilityTest, FocusActivationAndACancelledStepDialogBringNoRepaint) {
     });
     View()->ShowDeformDiagram();
   }
-  rvtest::PumpEvents(50);
+  rvtest::Pump(50);
   EXPECT_EQ(View()->m_nFrames, frames);
   EXPECT_EQ(frame_->focusWidget(), View());
 }

@@ -39,7 +39,7 @@ TEST_F(ListNamesTest, RunsOpenedInTurnKeepOneSetOfNamesAndTheViewTakesThemAlong)
   EXPECT_TRUE(messages.Texts().empty());
   EXPECT_GT(parts["frame.in"], partsBefore);  // its member outlines are buffered
   frame_.reset();
-  rvtest::PumpEvents(10);
+  rvtest::Pump(10);
   EXPECT_EQ(CGlListSet::LiveNames(), before);
   EXPECT_EQ(CListBatches::LiveNames(), partsBefore);
 }

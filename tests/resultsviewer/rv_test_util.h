@@ -46,14 +46,7 @@ inline QApplication* EnsureApp() {
   return app;
 }
 
-inline void PumpEvents(int ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  } while (t.elapsed() < ms);
-}
-
+using testwait::Pump;
 using testwait::WaitFor;
 
 // Collects the message boxes shown while it lives, instead of showing them.
@@ -101,11 +94,11 @@ class FrameFixture : public ::testing::Test {
     frame_ = std::make_unique<CMainFrame>();
     frame_->show();
     frame_->View()->setFixedSize(kWidth, kHeight);
-    PumpEvents(50);
+    Pump(50);
   }
   void TearDown() override {
     frame_.reset();
-    PumpEvents(10);
+    Pump(10);
   }
 
   std::string Write(const std::string& name, const testrun::RunSpec& frameDesc) {
@@ -122,7 +115,7 @@ class FrameFixture : public ::testing::Test {
   void Settle() {
     for (int i = 0; i < 4; ++i) {
       frame_->View()->update();
-      PumpEvents(30);
+      Pump(30);
     }
   }
   QImage Grab() {

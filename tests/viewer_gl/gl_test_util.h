@@ -28,14 +28,7 @@ inline QApplication* EnsureApp() {
   return app;
 }
 
-inline void PumpEvents(int ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  } while (t.elapsed() < ms);
-}
-
+using testwait::Pump;
 using testwait::WaitFor;
 
 struct TestNode {

@@ -4,36 +4,16 @@
 #pragma once
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
-#include <QThread>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "viewer/gl/gl_view.h"
+#include "wait_for.h"
 
 namespace norepaint {
-
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
-// Delivers what is posted, a repaint request included.
-inline void Drain() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
 
 struct Opened {
   std::string what;
@@ -48,26 +28,26 @@ inline std::vector<Opened> OpenMenuDialogAndMessageBox(QWidget* window, CGlView*
   auto refocus = [&] {
     window->activateWindow();
     view->setFocus(Qt::OtherFocusReason);
-    return WaitUntil(focused);
+    return testwait::WaitFor(focused);
   };
   std::vector<Opened> out;
   if (!refocus()) return out;
   const long first = view->Paints();
   view->update();
-  WaitUntil([&] { return view->Paints() > first; });
-  Drain();
+  testwait::WaitFor([&] { return view->Paints() > first; });
+  testwait::Settle();
   auto run = [&](const char* what, QWidget* w, const std::function<void()>& open) {
     Opened o;
     o.what = what;
     const long before = view->Paints();
     open();
-    const bool shown = WaitUntil([&] {
+    const bool shown = testwait::WaitFor([&] {
       return w->isVisible() && (QApplication::activePopupWidget() == w || QApplication::activeWindow() == w);
     });
-    Drain();
+    testwait::Settle();
     w->close();
-    const bool back = WaitUntil([&] { return !w->isVisible(); }) && refocus();
-    Drain();
+    const bool back = testwait::WaitFor([&] { return !w->isVisible(); }) && refocus();
+    testwait::Settle();
     o.shownAndBack = shown && back;
     o.paints = view->Paints() - before;
     out.push_back(o);

@@ -61,7 +61,7 @@ class SceneViewTest : public ::testing::Test {
     layout->addWidget(view_);
     view_->setFixedSize(400, 300);
     window_->show();
-    PumpEvents(50);
+    Pump(50);
   }
   void TearDown() override { window_.reset(); }
 
@@ -366,7 +366,7 @@ TEST_F(SceneViewTest, NewContextRebuildsTheLists) {
   view_->setParent(other.get());
   layout->addWidget(view_);
   other->show();
-  PumpEvents(50);
+  Pump(50);
   const QImage img = view_->grabFramebuffer();
   EXPECT_TRUE(Near(img.pixel(kA), 180, 180, 180, 2)) << Rgb(img.pixel(kA));
   EXPECT_TRUE(Near(img.pixel(kB), 0, 0, 255, 2)) << Rgb(img.pixel(kB));

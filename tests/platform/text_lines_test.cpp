@@ -47,7 +47,7 @@ TEST(LineReader, SplitsLikeTheArchive) {
 }
 
 TEST(LineReader, ReadsLongLinesAcrossBufferRefills) {
-  const auto dir = std::filesystem::temp_directory_path() / "ov_lines_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("ov_lines_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "long.txt").string();
   const std::string longLine(200000, 'x');
@@ -94,7 +94,7 @@ TEST(LineReader, ALineLongerThanTheLimitIsRefused) {
 // A file with no line end is read no further than the limit, with its path
 // in the refusal; a load given up reads nothing more.
 TEST(LineReader, AFileWithoutLineEndsAndACancelledRead) {
-  const auto dir = std::filesystem::temp_directory_path() / "ov_lines_limit_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("ov_lines_limit_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "one.dat").string();
   ASSERT_TRUE(plat::WriteWholeFile(path, "/node\n" + std::string(3 * plat::LineReader::kMaxLineBytes, 'x')));
@@ -137,7 +137,7 @@ TEST(LineReader, MissingFileGivesAReason) {
 // for reading on this system. Neither is read: every opener refuses them
 // with a reason, and a regular file beside them still opens.
 TEST(OpenRegularFile, EveryOpenerRefusesFoldersPipesAndDevices) {
-  const auto dir = std::filesystem::temp_directory_path() / "ov_special_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("ov_special_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "x.in");
   const std::string fifo = (dir / "x.dis").string();
@@ -173,7 +173,7 @@ TEST(OpenRegularFile, EveryOpenerRefusesFoldersPipesAndDevices) {
 // The temporary name of a write must fit wherever the target's name fits,
 // and a name left behind in the way is never written through.
 TEST(LineWriter, TemporaryNameFitsBesideTheLongestName) {
-  const auto dir = std::filesystem::temp_directory_path() / "ov_writer_long_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("ov_writer_long_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   for (size_t len : {size_t{1}, size_t{243}, size_t{251}, size_t{NAME_MAX}}) {
@@ -197,7 +197,7 @@ TEST(LineWriter, TemporaryNameFitsBesideTheLongestName) {
 }
 
 TEST(LineWriter, ReplacesTheFileOnlyWhenComplete) {
-  const auto dir = std::filesystem::temp_directory_path() / "ov_writer_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("ov_writer_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "out.eye").string();
   ASSERT_TRUE(plat::WriteWholeFile(path, "old"));
@@ -230,7 +230,7 @@ TEST(Paths, SplitAndSiblings) {
   EXPECT_EQ(plat::ReplaceExtension("noext", ".viw"), "noext.viw");
   EXPECT_EQ(plat::SplitPath(".hidden").ext, "");
 
-  const auto dir = std::filesystem::temp_directory_path() / "ov_paths_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("ov_paths_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(plat::WriteWholeFile((dir / "COLOR.TXT").string(), "x"));
   EXPECT_EQ(plat::FindFileNoCase((dir / "color.txt").string()), (dir / "COLOR.TXT").string());
@@ -239,7 +239,7 @@ TEST(Paths, SplitAndSiblings) {
 }
 
 TEST(BinaryFile, LittleEndianWordsAndBounds) {
-  const auto dir = std::filesystem::temp_directory_path() / "ov_bin_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("ov_bin_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "r.dis").string();
   unsigned char bytes[12];

@@ -99,14 +99,6 @@ PickResult DecodePickName(unsigned name, const CDispModel& doc);
 constexpr long long kMaxPickIndex = (0xFFFFFFFFLL - 9) / 10;
 bool EncodePickName(long long index, unsigned kind, unsigned& name);
 
-// Window positions of the tip (a point token) and of the origin (the first
-// vertex of a line token) in a feedback buffer of GL_3D_COLOR vertices
-// (`floatsPerVertex` floats each, 7 in RGBA mode). Point, line, line-reset,
-// polygon, bitmap, pixel and pass-through tokens are understood. False when
-// either is missing.
-bool ParseTriadFeedback(const float* buffer, int count, int floatsPerVertex, double tip[2],
-                        double origin[2]);
-
 // Text alignment of an axis label from its tip against the triad origin
 // (window coordinates, y up).
 void TriadLabelAlign(const double tip[2], const double origin[2], OverlayText::HAlign& h,

@@ -52,7 +52,6 @@ class CGlView : public QOpenGLWidget {
   // Device pixels of a point in widget coordinates.
   QPoint ToDevice(const QPoint& pos) const;
 
-  void SetOverlayFont(const QFont& font) { m_overlayFont = font; }
   const QFont& OverlayFont() const { return m_overlayFont; }
 
   // Paints overlay texts (device-pixel positions) with a painter on a

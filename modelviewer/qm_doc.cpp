@@ -201,9 +201,17 @@ bool QmDoc::AllocDisplayArrays(const CModelStats& stats, std::string* error) {
   return CDispModel::AllocDisplayArrays(stats, arcs, error);
 }
 
+void QmDoc::LoadColorTable(std::vector<DocMessage>& msgs) {
+  std::string refusal;
+  LoadColorTableOrDefault(m_szFolder, m_colorTable, &refusal);
+  if (!refusal.empty()) msgs.push_back({refusal, MsgIcon::kWarning});
+}
+
 void QmDoc::LoadDatFile(std::vector<DocMessage>& msgs, const std::atomic<bool>* cancel) {
-  LoadColorTableOrDefault(m_szFolder, m_colorTable);
-  m_nClrOnes = LoadElemColorFile(m_szStemPath + ".clr", m_aElemColors);
+  LoadColorTable(msgs);
+  std::string refusal;
+  m_nClrOnes = LoadElemColorFile(m_szStemPath + ".clr", m_aElemColors, &refusal);
+  if (!refusal.empty()) msgs.push_back({refusal, MsgIcon::kWarning});
 
   m_loadSeconds = {};
   StepClock clock;
@@ -234,7 +242,7 @@ void QmDoc::LoadDatFile(std::vector<DocMessage>& msgs, const std::atomic<bool>* 
 }
 
 void QmDoc::LoadInputFile(CArchiveIn& ar, std::vector<DocMessage>& msgs) {
-  LoadColorTableOrDefault(m_szFolder, m_colorTable);
+  LoadColorTable(msgs);
 
   m_loadSeconds = {};
   StepClock clock;

@@ -45,6 +45,9 @@ class LineReader {
   // Path, line number and reason when a line too long ended the reading;
   // empty otherwise.
   const std::string& Refusal() const { return m_refusal; }
+  // The refusal as a reader that keeps what came before the line tells it;
+  // empty when no line was refused.
+  std::string RefusalKeptText() const;
 
  private:
   bool Fill();

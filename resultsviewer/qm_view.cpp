@@ -104,7 +104,9 @@ int QmView::InitScene() {
   CViewSettings& s = m_scene.settings;
   const CViewSettings camera = s;
   InitResultsViewSettings(s);
+  // The set-up read the same files: what it met is told once.
   const int read = ReadViewSettingsFiles(s, files.programDir, files.dataDir, files.dataName);
+  TellSettingsRefusals();
   m_nStatus = read > 0 ? 0 : 7;
   if (!(s.factor > 0) || !std::isfinite(s.factor)) s.factor = 1.0;
   m_scene.useExtentProjection = s.frmsize[0] < 1e-5 ? 1 : 0;

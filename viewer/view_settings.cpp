@@ -256,7 +256,7 @@ int ParseViwLine(std::string_view line, CViewSettings& s) {
   return kViwOk;
 }
 
-int ReadViwFile(CViewSettings& s, const std::string& path) {
+int ReadViwFile(CViewSettings& s, const std::string& path, std::vector<std::string>* refusals) {
   auto in = plat::LineReader::FromFile(path);
   if (!in) return kViwCannotOpen;
   std::string line;
@@ -268,6 +268,7 @@ int ReadViwFile(CViewSettings& s, const std::string& path) {
       ParseViwLine(piece, s);
     } while (!rest.empty());
   }
+  if (refusals && !in->Refusal().empty()) refusals->push_back(in->RefusalKeptText());
   for (int i = 0; i < 3; ++i) s.cogCopy[i] = s.cog[i];
   s.fileRead = 1;
   return kViwOk;
@@ -294,7 +295,8 @@ bool UpOrientsSight(const double sight[3], const double up[3]) {
 }
 
 int ReadViewSettingsFiles(CViewSettings& s, const std::string& programDir,
-                          const std::string& dataDir, const std::string& dataName) {
+                          const std::string& dataDir, const std::string& dataName,
+                          std::vector<std::string>* refusals) {
   std::vector<std::string> paths;
   if (!programDir.empty()) paths.push_back(WithSlash(programDir) + "default.viw");
   paths.push_back(WithSlash(dataDir) + "default.viw");
@@ -302,7 +304,7 @@ int ReadViewSettingsFiles(CViewSettings& s, const std::string& programDir,
   int read = 0;
   for (const std::string& p : paths) {
     const std::string found = plat::FindFileNoCase(p);
-    if (!found.empty() && ReadViwFile(s, found) == kViwOk) ++read;
+    if (!found.empty() && ReadViwFile(s, found, refusals) == kViwOk) ++read;
   }
   return read;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Plain structure, embedded by value in the scene. Members are named after
 // their keywords; the camera (eye, center, up) is held in model coordinates
@@ -92,8 +93,9 @@ constexpr int kViwCannotOpen = 7;
 void InitViewSettings(CViewSettings& s);
 
 // Reads one file, each keyword it names overriding the current value.
-// Returns kViwOk, or kViwCannotOpen (settings unchanged).
-int ReadViwFile(CViewSettings& s, const std::string& path);
+// Returns kViwOk, or kViwCannotOpen (settings unchanged). A line too long
+// ends the reading; what it tells is added to `refusals` when given.
+int ReadViwFile(CViewSettings& s, const std::string& path, std::vector<std::string>* refusals = nullptr);
 
 // Parses one line; kViwNoEquals when it has no '=', else kViwOk (also for an
 // unknown keyword).
@@ -121,6 +123,8 @@ bool UpOrientsSight(const double sight[3], const double up[3]);
 // last file that names a keyword wins, a missing file is skipped. Each name
 // is looked up exactly first, then case-insensitively. Folders may be given
 // with or without their trailing '/'; an empty program folder is skipped, an
-// empty data folder is the current one. Returns the number of files read.
+// empty data folder is the current one. Returns the number of files read;
+// lines too long are told in `refusals` when given.
 int ReadViewSettingsFiles(CViewSettings& s, const std::string& programDir,
-                          const std::string& dataDir, const std::string& dataName);
+                          const std::string& dataDir, const std::string& dataName,
+                          std::vector<std::string>* refusals = nullptr);

@@ -18,7 +18,9 @@
 
 #include "gl_test_util.h"
 #include "support/pinned_renderer.h"
+#include "platform/text_lines.h"
 #include "viewer/eye_file.h"
+#include "viewer/gl/ui_hooks.h"
 #include "viewer/gl/gl_view.h"
 
 namespace {
@@ -648,6 +650,22 @@ TEST_F(SceneViewTest, ResetSceneReadsTheSettingsAgain) {
   view_->ResetScene();
   const QImage img = view_->grabFramebuffer();
   EXPECT_TRUE(Near(img.pixel(kA), 20, 200, 20, 2)) << Rgb(img.pixel(kA));
+}
+
+// A line past the bound in a settings file is told once the paint is over;
+// the keywords before it count, those after it do not.
+TEST_F(SceneViewTest, ASettingsLineTooLongIsTold) {
+  std::vector<std::string> told;
+  SetMessageHook([&](const QString& text, MsgIcon) { told.push_back(text.toStdString()); });
+  CDispModel doc;
+  TwoShells(doc);
+  const QImage img = Show(doc, std::string(kTopView) + "dcolor = 20 200 20\n" +
+                                   std::string(plat::LineReader::kMaxLineBytes + 1, ' ') + "\ndcolor = 200 20 20\n");
+  EXPECT_TRUE(Near(img.pixel(kA), 20, 200, 20, 2)) << Rgb(img.pixel(kA));
+  EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 10000));
+  SetMessageHook(nullptr);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], dir_.Path() + "/model.viw：7行目の長さが上限の1048576ﾊﾞｲﾄを超えています。途中までのデータを読み込みました");
 }
 
 // Resident memory of the process (0 where /proc is missing).

@@ -92,12 +92,13 @@ void CGlScene::BindModel(const CDispModel& doc, const SceneValues* values) {
 int CGlScene::Setup(const CDispModel& doc, const SceneFiles& files, const SceneValues* values,
                     void (*initSettings)(CViewSettings&)) {
   lastError.clear();
+  settingsRefusals.clear();
   m_nodeIndex.Clear();
   BindModel(doc, values);
   if (NodeCount() < 1) return kSetupNoNodes;
 
   (initSettings ? initSettings : InitViewSettings)(settings);
-  ReadViewSettingsFiles(settings, files.programDir, files.dataDir, files.dataName);
+  ReadViewSettingsFiles(settings, files.programDir, files.dataDir, files.dataName, &settingsRefusals);
   // A factor of 0 or less would divide the projection by zero.
   if (!(settings.factor > 0) || !std::isfinite(settings.factor)) settings.factor = 1.0;
   useExtentProjection = settings.frmsize[0] < 1e-5 ? 1 : 0;

@@ -271,6 +271,8 @@ class CGlScene {
   std::vector<OverlayText> overlay;   // texts of the frame in progress
   PickResult lastPick;
   std::string lastError;
+  // Lines too long in the settings files the last set-up read, as told.
+  std::vector<std::string> settingsRefusals;
 
   // Copies the document's scale and offset into the scene.
   void TakeNormalisation(const CDispModel& doc);

@@ -3,7 +3,6 @@
 #include "resultsviewer/qm_view.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -492,12 +491,9 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
   m_scene.TakeNormalisation(doc);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   for (int i = 0; i < 3; ++i) m_scene.target[i] = s.center[i];
-  double e[3], c[3];
-  m_scene.ToScaled(s.eye, e);
-  m_scene.ToScaled(s.center, c);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(e[0], e[1], e[2], c[0], c[1], c[2], s.up[0], s.up[1], s.up[2]);
+  m_scene.LookAtCamera();
 
   // A frame that makes lists, or first draws lists just made, takes seconds
   // on a large run: the wait cursor shows over all of it.

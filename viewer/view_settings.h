@@ -113,9 +113,19 @@ void UpdateEyeAngles(CViewSettings& s);
 constexpr double kMinViewAngle = 1.0;
 constexpr double kMaxViewAngle = 160.0;
 
-// True when `up` gives a view along `sight` (eye - centre, any length) an
-// orientation: neither of no length nor along the line of sight, as the
-// single-precision look-at needs it.
+// A view angle brought into the zoom's range: one below it is the 30
+// degrees the projection draws for it, one above it the range's top.
+double ViewAngleInZoomRange(double anglex);
+
+// `v` scaled by a power of two so that its largest component lies in
+// [1, 2): no rounding of what is made from it changes, whatever its length
+// was. False (and `out` = `v`) for a vector of no length or not finite.
+bool ScaledToUnitRange(const double v[3], double out[3]);
+
+// True when `up` gives a view along `sight` (eye - centre) an orientation,
+// whatever their lengths: the angle between them as the single-precision
+// look-at resolves it, from both scaled to unit range. Its side vector
+// (sight x up) must have a squared length that is a normal float.
 bool UpOrientsSight(const double sight[3], const double up[3]);
 
 // The reading order of a view: "default.viw" in the program's folder, then

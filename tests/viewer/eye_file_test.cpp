@@ -217,7 +217,7 @@ TEST(EyeFile, DamagedRecordsAreLeftOutAndCounted) {
   spoil(7, 152, -INFINITY);                               // azimuth
   // Finite values no move leaves (the scene's tests add the model's size).
   spoil(8, 120, std::nan(""));                            // view angle only
-  spoil(9, 120, 170.0);                                   // wider than a zoom
+  spoil(9, 120, 180.0);                                   // no view is that wide
   p[10 * EyeRecord::kSize + 168] = 7;                     // flip byte
   spoil(11, 160, 4.0);                                    // polar angle
   for (size_t o : {72, 80, 88}) spoil(12, o, -10.0);      // up along the sight
@@ -328,6 +328,49 @@ TEST(EyeFile, AFolderIsNoViewpointFile) {
     start.StartFromFile(dir.Dir() + c.lookup, cam);
     EXPECT_EQ(start.Count(), 1);
     EXPECT_EQ(start.At(0).eye[0], 50);
+  }
+}
+
+// A settings file may give any view angle. The viewpoints registered with
+// it are read back at the next open, in the zoom's range (an angle below 1
+// degree is drawn as 30); a file's angle is refused only where no view can
+// be drawn from it.
+TEST(EyeFile, ViewAnglesOfAnySettingsFileAreReadBack) {
+  TestFolder dir;
+  const std::string path = dir.Dir() + "angles.eye";
+  const double given[] = {0, -3, 0.5, 1, 30, 160, 170, 200, 1e300};
+  const double shown[] = {30, 30, 30, 1, 30, 160, 160, 160, 160};
+  CEyeList list;
+  for (double a : given) {
+    CViewSettings cam = Camera(1);
+    cam.anglex = a;
+    list.Register(cam);
+  }
+  ASSERT_TRUE(list.WriteFile(path));
+  CEyeList back;
+  EXPECT_EQ(back.StartFromFile(path, Camera(50)), 0);
+  ASSERT_EQ(back.Count(), static_cast<int>(std::size(given)));
+  for (int i = 0; i < back.Count(); ++i) {
+    CViewSettings cam;
+    ASSERT_TRUE(back.Recall(i, cam));
+    EXPECT_EQ(cam.anglex, shown[i]) << given[i];
+  }
+  // As a file may hold them: kept below 180 degrees; whatever reaches a
+  // camera is in the range.
+  const struct {
+    double anglex;
+    bool usable;
+    double shown;
+  } held[] = {{0, true, 30}, {-5, true, 30}, {179.9, true, 160}, {180, false, 160},
+              {INFINITY, false, 160}, {-INFINITY, false, 30}, {std::nan(""), false, 30}};
+  for (const auto& h : held) {
+    EyeRecord r;
+    r.Set(Camera(1));
+    r.anglex = h.anglex;
+    EXPECT_EQ(r.Usable(), h.usable) << h.anglex;
+    CViewSettings cam;
+    r.Get(cam);
+    EXPECT_EQ(cam.anglex, h.shown) << h.anglex;
   }
 }
 

@@ -652,6 +652,17 @@ TEST_F(SceneViewTest, ResetSceneReadsTheSettingsAgain) {
   EXPECT_TRUE(Near(img.pixel(kA), 20, 200, 20, 2)) << Rgb(img.pixel(kA));
 }
 
+// An up of any length orients the view: the picture is the one of a unit up.
+TEST_F(SceneViewTest, AnUpOfAnyLengthDrawsTheSamePicture) {
+  CDispModel doc;
+  TwoShells(doc);
+  const QImage unit = Show(doc, kTopView);
+  for (const double y : {1e-300, 1e-30, 1e30, 1e300}) {
+    view_->Scene().settings.up[1] = y;
+    EXPECT_TRUE(SamePicture(unit, view_->grabFramebuffer())) << y;
+  }
+}
+
 // A line past the bound in a settings file is told once the paint is over;
 // the keywords before it count, those after it do not.
 TEST_F(SceneViewTest, ASettingsLineTooLongIsTold) {

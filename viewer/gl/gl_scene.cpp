@@ -253,6 +253,19 @@ bool CGlScene::SetProjection(const CDispModel& doc, int x, int y, double pickSiz
   return true;
 }
 
+void CGlScene::LookAt(const double eye[3], const double centre[3]) const {
+  double up[3];
+  ScaledToUnitRange(settings.up, up);
+  gluLookAt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], up[0], up[1], up[2]);
+}
+
+void CGlScene::LookAtCamera() const {
+  double e[3], c[3];
+  ToScaled(settings.eye, e);
+  ToScaled(settings.center, c);
+  LookAt(e, c);
+}
+
 // ---------------------------------------------------------------------------
 // Frame
 
@@ -266,12 +279,9 @@ void CGlScene::Draw(const CDispModel& doc, const SceneRect& rect, const SceneVal
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   for (int i = 0; i < 3; ++i) target[i] = settings.center[i];
-  double e[3], c[3];
-  ToScaled(settings.eye, e);
-  ToScaled(settings.center, c);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(e[0], e[1], e[2], c[0], c[1], c[2], settings.up[0], settings.up[1], settings.up[2]);
+  LookAtCamera();
 
   if (!m_lists.Built(kListTriad)) DrawAxisTriad(true);
   m_lists.Call(kListBackground);

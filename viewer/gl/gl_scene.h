@@ -149,6 +149,12 @@ class CGlScene {
   // is then skipped).
   bool SetProjection(const CDispModel& doc, int x, int y, double pickSize, const SceneRect& rect,
                      bool picking);
+  // gluLookAt from `eye` to `centre` (scaled coordinates) with the settings'
+  // up scaled to unit range, as UpOrientsSight judges it: an up of any
+  // length orients the view.
+  void LookAt(const double eye[3], const double centre[3]) const;
+  // The same from the camera's eye to its centre.
+  void LookAtCamera() const;
   // One frame. Overlay texts (axis labels) are left in `overlay`.
   void Draw(const CDispModel& doc, const SceneRect& rect, const SceneValues* values = nullptr);
   // Names the element under (x, y) (client pixels, y down) and adds its

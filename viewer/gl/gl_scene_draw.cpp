@@ -613,7 +613,8 @@ void CGlScene::DrawAxisTriad(bool build) {
   const double len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
   if (len > 0 && std::isfinite(len))
     for (double& v : dir) v = v / len * 10.0;
-  gluLookAt(dir[0], dir[1], dir[2], 0, 0, 0, settings.up[0], settings.up[1], settings.up[2]);
+  const double origin[3] = {0, 0, 0};
+  LookAt(dir, origin);
   if (m_lists.Built(kListTriad)) m_lists.Call(kListTriad);
 }
 

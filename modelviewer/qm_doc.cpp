@@ -111,6 +111,7 @@ void QmDoc::BuildDisplay(const Model& model, std::vector<DocMessage>& msgs) {
     BuildLineMembersIn(model);
     BuildMemberSolidsIn(model);
   }
+  if (TooSmallToScale()) msgs.push_back({TooSmallToDrawText(m_strPath), MsgIcon::kWarning});
 }
 
 bool QmDoc::ReadModelFile(CIpDataSet& ds, const std::string& path, std::vector<DocMessage>& msgs,
@@ -267,6 +268,7 @@ void QmDoc::LoadGridFile(std::vector<DocMessage>& msgs) {
   // The readers report on standard output, but for a line too long.
   ReadGridResultSet({"pro", m_strPath, "1", "100.0"}, *this, m_grid);
   for (const std::string& r : m_grid.m_aRefusals) msgs.push_back({r, MsgIcon::kWarning});
+  if (TooSmallToScale()) msgs.push_back({TooSmallToDrawText(m_strPath), MsgIcon::kWarning});
 }
 
 void QmDoc::MakeEmpty() {

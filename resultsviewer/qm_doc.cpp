@@ -120,6 +120,7 @@ bool QmDoc::OnOpenDocument(const std::string& path) {
 
   AllocDisplayArrays(m_stats);
   CalcModelBounds();
+  if (TooSmallToScale()) varnek::MessageBox(nullptr, TooSmallToDrawText(path));
   BuildElemRecords(nullptr, 0.0);
   WarmBuildRoom();
   BuildGeometry(nullptr, 0.0);

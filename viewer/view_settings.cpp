@@ -277,12 +277,19 @@ int ReadViwFile(CViewSettings& s, const std::string& path, std::vector<std::stri
 }
 
 void UpdateEyeAngles(CViewSettings& s) {
-  const double dx = s.eye[0] - s.center[0];
-  const double dy = s.eye[1] - s.center[1];
-  const double dz = s.eye[2] - s.center[2];
-  s.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-  s.azimuth = std::atan2(dy, dx);
-  s.polar = std::atan2(std::sqrt(dx * dx + dy * dy), dz);
+  const double d[3] = {s.eye[0] - s.center[0], s.eye[1] - s.center[1], s.eye[2] - s.center[2]};
+  const double across[3] = {d[0], d[1], 0};
+  s.distance = VectorLength(d);
+  s.azimuth = std::atan2(d[1], d[0]);
+  s.polar = std::atan2(VectorLength(across), d[2]);
+}
+
+double VectorLength(const double v[3]) {
+  // The plain sum of squares wherever it is exact enough: the lengths of
+  // models of everyday sizes stay what they were to the last bit.
+  const double plain = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (plain >= 1e-140 && plain <= 1e140) return plain;
+  return std::hypot(v[0], v[1], v[2]);
 }
 
 double ViewAngleInZoomRange(double anglex) {

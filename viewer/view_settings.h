@@ -108,6 +108,10 @@ std::string_view TrimSpace(std::string_view text);
 // distance, azimuth and polar angle of the eye about the centre.
 void UpdateEyeAngles(CViewSettings& s);
 
+// The length of a vector, whatever its size: its squares neither overflow
+// nor vanish.
+double VectorLength(const double v[3]);
+
 // The horizontal view angle a zoom keeps (degrees, the bounds included for a
 // stored camera, excluded for a zoom's result).
 constexpr double kMinViewAngle = 1.0;

@@ -452,4 +452,27 @@ TEST(LoadTest, LinesTooLongBesideTheModelAreTold) {
   EXPECT_EQ(doc->m_nNodes, 4);
 }
 
+// Nodes too close together for any scale to spread them are told; a model
+// out to the largest doubles is not.
+TEST(LoadTest, AModelTooSmallToDrawIsTold) {
+  TempFolder dir;
+  const struct {
+    double side;
+    bool told;
+  } cases[] = {{1e-320, true}, {1e300, false}, {1e-300, false}};
+  for (const auto& c : cases) {
+    const std::string model = dir.Path("tiny.dat");
+    WriteSquareModel(model, 1, c.side);
+    auto doc = std::make_shared<QmDoc>();
+    doc->PrepareLoad(model);
+    std::vector<DocMessage> msgs;
+    doc->LoadDatFile(msgs);
+    EXPECT_EQ(doc->m_nNodes, 4) << c.side;
+    EXPECT_GT(doc->m_dMaxX, 0) << c.side;
+    std::string all;
+    for (const DocMessage& m : msgs) all += m.text + "|";
+    EXPECT_EQ(all, c.told ? TooSmallToDrawText(doc->m_strPath) + "|" : "") << c.side;
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -650,6 +651,51 @@ TEST_F(SceneViewTest, ResetSceneReadsTheSettingsAgain) {
   view_->ResetScene();
   const QImage img = view_->grabFramebuffer();
   EXPECT_TRUE(Near(img.pixel(kA), 20, 200, 20, 2)) << Rgb(img.pixel(kA));
+}
+
+// Red and green arrowheads of the axis mark in the lower left corner.
+bool AxisMarkDrawn(const QImage& img) {
+  int red = 0, green = 0;
+  for (int y = 180; y < 280; ++y)
+    for (int x = 20; x < 120; ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60) ++red;
+      if (qGreen(c) > 150 && qRed(c) < 60 && qBlue(c) < 60) ++green;
+    }
+  return red > 5 && green > 5;
+}
+
+// A square shell of any finite size and place fills the middle of the view
+// from above, and the axis mark is drawn, before and after a drag; nodes too
+// close for any scale are one point: the axis mark alone.
+TEST_F(SceneViewTest, ModelsOfExtremeCoordinatesShowWithTheAxisMark) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const struct {
+    const char* what;
+    double lo, hi;  // x and y of two opposite corners
+    bool shown;
+  } cases[] = {
+      {"+-1e308", -1e308, 1e308, true},
+      {"the largest doubles", -kMax, kMax, true},
+      {"1e300 to 2e300", 1e300, 2e300, true},
+      {"1e-300 wide", 0, 1e-300, true},
+      {"denormal", 0, 1e-320, false},
+  };
+  std::vector<std::unique_ptr<CDispModel>> docs;  // each set up anew
+  for (const auto& c : cases) {
+    CDispModel& doc = *docs.emplace_back(std::make_unique<CDispModel>());
+    BuildModel(doc, {{1, c.lo, c.lo, 0}, {2, c.hi, c.lo, 0}, {3, c.hi, c.hi, 0}, {4, c.lo, c.hi, 0}},
+               {{101, 7, {1, 2, 3, 4}}}, {{7, 200, 60, 40}});
+    QImage img = Show(doc, "eye = 0 0 1.5\nup = 0 1 0\ndcolor = 180 180 180\n");
+    for (int drag = 0; drag < 2; ++drag) {
+      EXPECT_TRUE(view_->Scene().CameraValid()) << c.what;
+      EXPECT_EQ(Near(img.pixel(200, 150), 180, 180, 180, 2), c.shown) << c.what << " " << drag;
+      EXPECT_TRUE(AxisMarkDrawn(img)) << c.what << " " << drag;
+      EXPECT_EQ(view_->Scene().overlay.size(), 12u) << c.what << " " << drag;
+      view_->Scene().Orbit(0, 0, 0, 10);
+      img = view_->grabFramebuffer();
+    }
+  }
 }
 
 // An up of any length orients the view: the picture is the one of a unit up.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 // ---------------------------------------------------------------------------
 // Life cycle
@@ -104,22 +105,22 @@ int CGlScene::Setup(const CDispModel& doc, const SceneFiles& files, const SceneV
   useExtentProjection = settings.frmsize[0] < 1e-5 ? 1 : 0;
 
   TakeNormalisation(doc);
-  const double sx = doc.m_dMaxX - doc.m_dMinX;
-  const double sy = doc.m_dMaxY - doc.m_dMinY;
-  const double sz = doc.m_dMaxZ - doc.m_dMinZ;
-  double e = sx;
-  if (sy > e) e = sy;
-  if (sz > e) e = sz;
-  modelMiddle[0] = (doc.m_dMinX + doc.m_dMaxX) / 2;
-  modelMiddle[1] = (doc.m_dMinY + doc.m_dMaxY) / 2;
-  modelMiddle[2] = (doc.m_dMinZ + doc.m_dMaxZ) / 2;
+  // The largest extent; past the largest double for a model out to it.
+  double e = 2 * doc.HalfExtent();
+  doc.BoxMiddle(modelMiddle);
   // All nodes in one point: keep the eye off the centre by the distance a
   // model of the normal scaled size would have.
-  if (!(e > 0) || !std::isfinite(e)) e = scale > 0 ? 2.0 / scale : 2.0;
+  if (!(e > 0)) e = 2.0 / scale;
 
   if (!settings.centerGiven)
     for (int i = 0; i < 3; ++i) settings.center[i] = modelMiddle[i];
-  const double dd = settings.persp == 0 ? 5 * e : e;
+  double dd = settings.persp == 0 ? 5 * e : e;
+  // The eye and its distance stay within the doubles: a model out to the
+  // largest of them is looked at from nearer.
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  dd = std::min(dd, kLargest / 2);
+  for (int i = 0; i < 3; ++i)
+    if (settings.center[i] > 0) dd = std::min(dd, kLargest - settings.center[i]);
   if (settings.eyeGiven) {
     for (int i = 0; i < 3; ++i) settings.eye[i] = settings.eye[i] / scale - offset[i];
   } else {
@@ -218,9 +219,7 @@ bool CGlScene::SetProjection(const CDispModel& doc, int x, int y, double pickSiz
   }
   const double factor = EffectiveFactor();
   if (useExtentProjection) {
-    double l = (doc.m_dMaxX - doc.m_dMinX) * doc.m_dScale;
-    l = std::max(l, (doc.m_dMaxY - doc.m_dMinY) * doc.m_dScale);
-    l = std::max(l, (doc.m_dMaxZ - doc.m_dMinZ) * doc.m_dScale);
+    double l = 2 * (doc.HalfExtent() * doc.m_dScale);
     if (!(l > 0) || !std::isfinite(l)) l = 2.0;  // all nodes in one point
     l /= factor;
     orthographic = settings.persp ? 0 : 1;

@@ -5,7 +5,8 @@
 //
 // Display coordinates: scaled = (model + offset) x scale, where
 //   offset (m_vCenter) = minus the centre of the nodes' bounding box and
-//   scale  (m_dScale)  = 2 / the box's largest extent (1 when that is 0).
+//   scale  (m_dScale)  = 2 / the box's largest extent (1 when that is 0, or
+//                        so small that no scale spreads it).
 // Nodes are stored scaled; line and face records hold raw model coordinates
 // and the drawing applies offset and scale itself.
 #pragma once

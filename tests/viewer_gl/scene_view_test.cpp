@@ -53,6 +53,18 @@ std::string Rgb(QRgb c) {
   return std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c));
 }
 
+// Red and green arrowheads of the axis mark in the lower left corner.
+bool AxisMarkDrawn(const QImage& img) {
+  int red = 0, green = 0;
+  for (int y = 180; y < 280; ++y)
+    for (int x = 20; x < 120; ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60) ++red;
+      if (qGreen(c) > 150 && qRed(c) < 60 && qBlue(c) < 60) ++green;
+    }
+  return red > 5 && green > 5;
+}
+
 class SceneViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,16 +110,7 @@ TEST_F(SceneViewTest, GradientBackgroundSurfacesEdgesAndTriad) {
   for (int x = 197; x <= 203; ++x)
     if (Near(img.pixel(x, 150), 0, 0, 0, 30)) ++dark;
   EXPECT_GE(dark, 1);
-  // The triad in the lower left corner: red, green and blue arrowheads.
-  int red = 0, green = 0;
-  for (int y = 180; y < 280; ++y)
-    for (int x = 20; x < 120; ++x) {
-      const QRgb c = img.pixel(x, y);
-      if (qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60) ++red;
-      if (qGreen(c) > 150 && qRed(c) < 60 && qBlue(c) < 60) ++green;
-    }
-  EXPECT_GT(red, 5);
-  EXPECT_GT(green, 5);
+  EXPECT_TRUE(AxisMarkDrawn(img));
   // Labels X, Y, Z: three black shadows and the coloured text each.
   const auto& overlay = view_->Scene().overlay;
   ASSERT_EQ(overlay.size(), 12u);
@@ -651,18 +654,6 @@ TEST_F(SceneViewTest, ResetSceneReadsTheSettingsAgain) {
   view_->ResetScene();
   const QImage img = view_->grabFramebuffer();
   EXPECT_TRUE(Near(img.pixel(kA), 20, 200, 20, 2)) << Rgb(img.pixel(kA));
-}
-
-// Red and green arrowheads of the axis mark in the lower left corner.
-bool AxisMarkDrawn(const QImage& img) {
-  int red = 0, green = 0;
-  for (int y = 180; y < 280; ++y)
-    for (int x = 20; x < 120; ++x) {
-      const QRgb c = img.pixel(x, y);
-      if (qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60) ++red;
-      if (qGreen(c) > 150 && qRed(c) < 60 && qBlue(c) < 60) ++green;
-    }
-  return red > 5 && green > 5;
 }
 
 // A square shell of any finite size and place fills the middle of the view

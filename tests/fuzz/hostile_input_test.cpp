@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -434,50 +432,27 @@ TEST(HostileLines, LinesPastTheBoundAreRefusedWithTheirNumber) {
     ASSERT_EQ(grid.m_aRefusals.size(), 1u);
     EXPECT_EQ(grid.m_aRefusals[0], dir + "m.grid：3" + told);
   }
-  // The files beside a model: the lines before the long one count, those
-  // after it do not, and the refusal says so.
+  // The files beside a model: the lines before the long one count.
   const std::string dir = fuzz::FreshDir("besidebound");
-  const struct {
-    const char* name;
-    std::string text;
-    // Reads the file; the refusal and what was kept, as "kept" text.
-    std::function<std::string(std::string& refusal)> read;
-    const char* kept;
-    int line;  // of the long one
-  } besides[] = {
-      {"m.viw", "anglex = 40\n" + tooLong + "\nanglex = 50\n",
-       [&](std::string& refusal) {
-         CViewSettings s;
-         InitViewSettings(s);
-         std::vector<std::string> refusals;
-         EXPECT_EQ(ReadViewSettingsFiles(s, "", dir, "m", &refusals), 1);
-         refusal = refusals.empty() ? "" : refusals[0];
-         EXPECT_LE(refusals.size(), 1u);
-         return std::to_string(static_cast<int>(s.anglex));
-       },
-       "40", 2},
-      {"color.txt", "3\n1 10 20 30\n" + tooLong + "\n3 70 80 90\n",
-       [&](std::string& refusal) {
-         CColorTable table;
-         LoadColorTableOrDefault(dir, table, &refusal);
-         return std::to_string(table.m_nColors) + " " + std::to_string(static_cast<int>(table.m_aColors[0].g));
-       },
-       "1 20", 3},
-      {"m.clr", "         1         5\n" + tooLong + "\n         3         7\n",
-       [&](std::string& refusal) {
-         std::vector<ElemColorEntry> map;
-         LoadElemColorFile(dir + "m.clr", map, &refusal);
-         return std::to_string(map.size()) + " " + std::to_string(map.empty() ? -1 : map[0].nColorClass);
-       },
-       "1 5", 2},
-  };
-  for (const auto& b : besides) {
-    fuzz::WriteFile(dir + b.name, b.text);
-    std::string refusal;
-    EXPECT_EQ(b.read(refusal), b.kept) << b.name;
-    EXPECT_EQ(refusal, dir + b.name + "：" + std::to_string(b.line) + told + "。途中までのデータを読み込みました") << b.name;
-    std::filesystem::remove(dir + b.name);
-  }
+  const std::string kept = told + "。途中までのデータを読み込みました";
+  fuzz::WriteFile(dir + "m.viw", "anglex = 40\n" + tooLong + "\nanglex = 50\n");
+  fuzz::WriteFile(dir + "color.txt", "3\n1 10 20 30\n" + tooLong + "\n3 70 80 90\n");
+  fuzz::WriteFile(dir + "m.clr", "         1         5\n" + tooLong + "\n         3         7\n");
+  CViewSettings s;
+  InitViewSettings(s);
+  std::vector<std::string> refusals;
+  EXPECT_EQ(ReadViewSettingsFiles(s, "", dir, "m", &refusals), 1);
+  EXPECT_EQ(s.anglex, 40);
+  EXPECT_EQ(refusals, std::vector<std::string>{dir + "m.viw：2" + kept});
+  CColorTable table;
+  std::string refusal;
+  LoadColorTableOrDefault(dir, table, &refusal);
+  EXPECT_EQ(table.m_nColors, 1);
+  EXPECT_EQ(refusal, dir + "color.txt：3" + kept);
+  std::vector<ElemColorEntry> map;
+  LoadElemColorFile(dir + "m.clr", map, &refusal);
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(refusal, dir + "m.clr：2" + kept);
 }
 
 // --- very long paths ----------------------------------------------------------

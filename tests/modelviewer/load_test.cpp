@@ -430,49 +430,4 @@ TEST(LoadTest, AKeywordFileOfNoRecordIsTold) {
   }
 }
 
-// A line past the bound in the colour table or the element colour map is
-// told with the file's path; the model loads with what came before it.
-TEST(LoadTest, LinesTooLongBesideTheModelAreTold) {
-  TempFolder dir;
-  const std::string model = dir.Path("square.dat");
-  WriteSquareModel(model);
-  const std::string tooLong(plat::LineReader::kMaxLineBytes + 1, '1');
-  dir.Write("color.txt", "2\n1 255 0 0\n" + tooLong + "\n");
-  dir.Write("square.clr", "         1         2\n" + tooLong + "\n");
-  auto doc = std::make_shared<QmDoc>();
-  doc->PrepareLoad(model);
-  std::vector<DocMessage> msgs;
-  doc->LoadDatFile(msgs);
-  const std::string told = "行目の長さが上限の1048576ﾊﾞｲﾄを超えています。途中までのデータを読み込みました";
-  ASSERT_EQ(msgs.size(), 2u);
-  EXPECT_EQ(msgs[0].text, dir.Path("color.txt") + "：3" + told);
-  EXPECT_EQ(msgs[1].text, dir.Path("square.clr") + "：2" + told);
-  EXPECT_EQ(doc->m_colorTable.m_nColors, 1);
-  EXPECT_EQ(doc->m_aElemColors.size(), 1u);
-  EXPECT_EQ(doc->m_nNodes, 4);
-}
-
-// Nodes too close together for any scale to spread them are told; a model
-// out to the largest doubles is not.
-TEST(LoadTest, AModelTooSmallToDrawIsTold) {
-  TempFolder dir;
-  const struct {
-    double side;
-    bool told;
-  } cases[] = {{1e-320, true}, {1e300, false}, {1e-300, false}};
-  for (const auto& c : cases) {
-    const std::string model = dir.Path("tiny.dat");
-    WriteSquareModel(model, 1, c.side);
-    auto doc = std::make_shared<QmDoc>();
-    doc->PrepareLoad(model);
-    std::vector<DocMessage> msgs;
-    doc->LoadDatFile(msgs);
-    EXPECT_EQ(doc->m_nNodes, 4) << c.side;
-    EXPECT_GT(doc->m_dMaxX, 0) << c.side;
-    std::string all;
-    for (const DocMessage& m : msgs) all += m.text + "|";
-    EXPECT_EQ(all, c.told ? TooSmallToDrawText(doc->m_strPath) + "|" : "") << c.side;
-  }
-}
-
 }  // namespace

@@ -99,12 +99,12 @@ struct TempFolder {
   }
 };
 
-// A keyword model: a square shell of `side` x `side` in the z = 0 plane
-// (nodes 1-4, shell 1, shell property 7 of material `mat`), written as a
-// keyword data file in the wide layout.
-inline void WriteSquareModel(const std::string& path, int mat = 1, double side = 10) {
+// A keyword model: a square shell of 10 x 10 in the z = 0 plane (nodes 1-4,
+// shell 1, shell property 7 of material `mat`), written as a keyword data
+// file in the wide layout.
+inline void WriteSquareModel(const std::string& path, int mat = 1) {
   CIpDataSet ds;
-  const double xy[4][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+  const double xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   for (int i = 0; i < 4; ++i) {
     auto n = std::make_unique<CIpNode>();
     n->m_nNo = i + 1;

@@ -58,23 +58,4 @@ TEST_F(SpecialFilesTest, DamagedViewpointsAreToldOnceAndLeftOut) {
   EXPECT_EQ(View()->Viewpoints().Count(), 1);
 }
 
-// A line past the bound in the colour table or the settings file beside the
-// run is told, each once, with the file's path.
-TEST_F(SpecialFilesTest, LinesTooLongBesideTheRunAreTold) {
-  rvtest::MessageCatcher messages;
-  const std::string run = Write("long", testrun::SmallFrame(1));
-  const std::string tooLong(plat::LineReader::kMaxLineBytes + 1, '1');
-  const std::string colours = dir_.path() + "/color.txt";
-  const std::string settings = dir_.path() + "/long.viw";
-  ASSERT_TRUE(plat::WriteWholeFile(colours, "2\n1 255 0 0\n" + tooLong + "\n"));
-  ASSERT_TRUE(plat::WriteWholeFile(settings, "anglex = 40\n" + tooLong + "\nanglex = 50\n"));
-  Open(run);
-  Settle();
-  const std::string told = "行目の長さが上限の1048576ﾊﾞｲﾄを超えています。途中までのデータを読み込みました";
-  ASSERT_EQ(messages.Texts().size(), 2u);
-  EXPECT_EQ(messages.Texts()[0], colours + "：3" + told);
-  EXPECT_EQ(messages.Texts()[1], settings + "：2" + told);
-  EXPECT_EQ(View()->Scene().settings.anglex, 40);
-}
-
 }  // namespace

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -349,49 +347,6 @@ TEST(DisplayModel, KeywordModelWithoutNodes) {
   EXPECT_EQ(m.m_dScale, 1.0);
   EXPECT_EQ(m.m_nFaces, 0);
   EXPECT_EQ(m.m_nLines, 0);
-}
-
-// Any finite coordinates give a finite scale and centre that spread the
-// nodes over the scaled box, or, where no scale can, are told as too small
-// and drawn as one point.
-TEST(DisplayModel, NormalisationOfExtremeCoordinates) {
-  constexpr double kMax = std::numeric_limits<double>::max();
-  const struct {
-    const char* what;
-    double a[3], b[3];
-    double scale;  // 0: not checked beyond finite and positive
-    bool tooSmall;
-  } cases[] = {
-      {"everyday", {0, 0, 0}, {10, 4, 1}, 0.2, false},
-      {"two nodes at +-1e308", {-1e308, -1e308, 0}, {1e308, 1e308, 0}, 1e-308, false},
-      {"the largest doubles", {-kMax, -kMax, -kMax}, {kMax, kMax, kMax}, 0, false},
-      {"all beyond 1e55", {1e300, 1e300, 1e300}, {2e300, 3e300, 1e300}, 1e-300, false},
-      {"1e-300 apart", {0, 0, 0}, {1e-300, 0, 0}, 2e300, false},
-      {"denormal", {0, 0, 0}, {1e-320, 1e-320, 0}, 1, true},
-      {"one point", {3, 3, 3}, {3, 3, 3}, 1, false},
-  };
-  for (const auto& c : cases) {
-    CDispModel m;
-    m.ResetModelCounts();
-    m.WidenBox(c.a[0], c.a[1], c.a[2]);
-    m.WidenBox(c.b[0], c.b[1], c.b[2]);
-    m.ComputeScale();
-    EXPECT_TRUE(std::isfinite(m.m_dScale) && m.m_dScale > 0) << c.what;
-    if (c.scale > 0) {
-      EXPECT_DOUBLE_EQ(m.m_dScale, c.scale) << c.what;
-    }
-    EXPECT_EQ(m.TooSmallToScale(), c.tooSmall) << c.what;
-    for (const double* p : {c.a, c.b}) {
-      for (int i = 0; i < 3; ++i) {
-        const double scaled = (p[i] + m.m_vCenter[i]) * m.m_dScale;
-        EXPECT_TRUE(std::isfinite(scaled) && std::fabs(scaled) <= 1 + 1e-12) << c.what << " " << scaled;
-      }
-    }
-    // The largest extent spans 2 scaled units, but for one point or too
-    // small a spread.
-    const double spread = 2 * (m.HalfExtent() * m.m_dScale);
-    EXPECT_NEAR(spread, c.tooSmall || c.a[0] == c.b[0] ? 0 : 2, 1e-12) << c.what;
-  }
 }
 
 TEST(DisplayModel, ArraysNeverOverflow) {

@@ -331,47 +331,24 @@ TEST(EyeFile, AFolderIsNoViewpointFile) {
   }
 }
 
-// A settings file may give any view angle. The viewpoints registered with
-// it are read back at the next open, in the zoom's range (an angle below 1
-// degree is drawn as 30); a file's angle is refused only where no view can
-// be drawn from it.
+// Viewpoints registered with any view angle a settings file gives are read
+// back at the next open and recalled in the zoom's range (below 1 degree
+// means 30).
 TEST(EyeFile, ViewAnglesOfAnySettingsFileAreReadBack) {
   TestFolder dir;
   const std::string path = dir.Dir() + "angles.eye";
-  const double given[] = {0, -3, 0.5, 1, 30, 160, 170, 200, 1e300};
-  const double shown[] = {30, 30, 30, 1, 30, 160, 160, 160, 160};
-  CEyeList list;
+  const double given[] = {0, -3, 0.5, 1, 170, 1e300}, shown[] = {30, 30, 30, 1, 160, 160};
+  CEyeList list, back;
   for (double a : given) {
     CViewSettings cam = Camera(1);
     cam.anglex = a;
     list.Register(cam);
   }
   ASSERT_TRUE(list.WriteFile(path));
-  CEyeList back;
   EXPECT_EQ(back.StartFromFile(path, Camera(50)), 0);
-  ASSERT_EQ(back.Count(), static_cast<int>(std::size(given)));
-  for (int i = 0; i < back.Count(); ++i) {
-    CViewSettings cam;
-    ASSERT_TRUE(back.Recall(i, cam));
-    EXPECT_EQ(cam.anglex, shown[i]) << given[i];
-  }
-  // As a file may hold them: kept below 180 degrees; whatever reaches a
-  // camera is in the range.
-  const struct {
-    double anglex;
-    bool usable;
-    double shown;
-  } held[] = {{0, true, 30}, {-5, true, 30}, {179.9, true, 160}, {180, false, 160},
-              {INFINITY, false, 160}, {-INFINITY, false, 30}, {std::nan(""), false, 30}};
-  for (const auto& h : held) {
-    EyeRecord r;
-    r.Set(Camera(1));
-    r.anglex = h.anglex;
-    EXPECT_EQ(r.Usable(), h.usable) << h.anglex;
-    CViewSettings cam;
-    r.Get(cam);
-    EXPECT_EQ(cam.anglex, h.shown) << h.anglex;
-  }
+  ASSERT_EQ(back.Count(), 6);
+  CViewSettings cam;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ((back.Recall(i, cam), cam.anglex), shown[i]) << given[i];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <Qt>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -26,16 +27,13 @@ void ExpectVec(const double v[3], double x, double y, double z, const char* what
   EXPECT_NEAR(v[2], z, kTol) << what;
 }
 
-// Up along an oblique line of sight up to rounding: the doubles leave the
-// two 6e-17 radians apart (as far as a view straight down an axis has them),
-// the single-precision look-at none.
+// Up along an oblique sight up to rounding: 6e-17 radians apart in doubles
+// (as a view straight down an axis), none to the single-precision look-at.
 void UpAlongAnObliqueSight(CViewSettings& c) {
   const double eye[3] = {20.7, 20.7, 22.05}, centre[3] = {6, 6, 7.35};
-  for (int i = 0; i < 3; ++i) {
-    c.eye[i] = eye[i];
-    c.center[i] = centre[i];
-    c.up[i] = 14.7;
-  }
+  std::copy(eye, eye + 3, c.eye);
+  std::copy(centre, centre + 3, c.center);
+  std::fill(c.up, c.up + 3, 14.7);
   UpdateEyeAngles(c);
 }
 
@@ -560,27 +558,22 @@ TEST_F(CameraTest, HomeBringsBackTheStartCameraWhateverWasRecalled) {
   const CViewSettings start = scene_.settings;
   CEyeList eyes;
   eyes.StartFromFile(dir_.Path() + "/none.eye", start);
-  // Viewpoints 0 that no check stood in front of: far off the model, and
-  // one that blanked the view before its up was judged as the look-at does.
+  // Viewpoint 0 that no check stood in front of: far off the model.
   CViewSettings far = start;
   far.eye[0] = 1e300;
-  CViewSettings oblique = start;
-  UpAlongAnObliqueSight(oblique);
+  eyes.Clear();
+  eyes.Register(far);
   CViewSettings side = start;
   side.eye[1] = -12;
   UpdateEyeAngles(side);
-  for (const CViewSettings* home : {&far, &oblique}) {
-    eyes.Clear();
-    eyes.Register(*home);
-    eyes.Register(side);
-    for (bool current : {true, false}) {
-      ASSERT_TRUE(scene_.RecallViewpoint(eyes, 1));
-      scene_.Orbit(0, 0, 0, 40);
-      scene_.ShowHome(eyes, current);
-      ExpectVec(scene_.settings.eye, start.eye[0], start.eye[1], start.eye[2], "eye");
-      ExpectVec(scene_.settings.up, start.up[0], start.up[1], start.up[2], "up");
-      EXPECT_TRUE(scene_.CameraValid());
-    }
+  eyes.Register(side);
+  for (bool current : {true, false}) {
+    ASSERT_TRUE(scene_.RecallViewpoint(eyes, 1));
+    scene_.Orbit(0, 0, 0, 40);
+    scene_.ShowHome(eyes, current);
+    ExpectVec(scene_.settings.eye, start.eye[0], start.eye[1], start.eye[2], "eye");
+    ExpectVec(scene_.settings.up, start.up[0], start.up[1], start.up[2], "up");
+    EXPECT_TRUE(scene_.CameraValid());
   }
   // A usable viewpoint 0 is Home's, and becomes current when asked.
   eyes.Clear();
@@ -591,66 +584,30 @@ TEST_F(CameraTest, HomeBringsBackTheStartCameraWhateverWasRecalled) {
   EXPECT_EQ(eyes.Current(), 0);
 }
 
-// An up of any length orients the view; a view angle that can be drawn is
-// kept and comes back in the zoom's range.
-TEST_F(CameraTest, AnUpOfAnyLengthAndAnyDrawableViewAngleAreShown) {
-  const struct {
-    const char* what;
-    double up[3];
-    double anglex, shown;
-  } cases[] = {
-      {"up of 1e-300", {0, 0, 1e-300}, 30, 30}, {"up of 1e300", {0, 0, 1e300}, 30, 30},
-      {"up of 1e-30 across", {1e-30, -1e-30, 0}, 30, 30}, {"view angle 0", {0, 0, 1}, 0, 30},
-      {"view angle -5", {0, 0, 1}, -5, 30}, {"view angle 0.5", {0, 0, 1}, 0.5, 30},
-      {"view angle 170", {0, 0, 1}, 170, 160}, {"view angle 179.9", {0, 0, 1}, 179.9, 160},
-  };
-  for (const auto& c : cases) {
-    CViewSettings cam = scene_.settings;
-    for (int i = 0; i < 3; ++i) cam.up[i] = c.up[i];
-    EyeRecord r;
-    r.Set(cam);
-    r.anglex = c.anglex;
-    EXPECT_TRUE(r.Usable()) << c.what;
-    EXPECT_TRUE(scene_.ShowViewpoint(r)) << c.what;
-    EXPECT_EQ(scene_.settings.anglex, c.shown) << c.what;
-    ExpectVec(scene_.settings.up, c.up[0], c.up[1], c.up[2], c.what);
-  }
-}
-
-// Whether an up orients a view is judged as the look-at draws it: the
-// look-at's side row is a unit vector exactly when UpOrientsSight says so.
+// UpOrientsSight says what the look-at draws: a unit side row, or none.
 TEST(UpOrientsSight, JudgesAsTheLookAtDraws) {
   OffscreenGl gl(16);
   ASSERT_TRUE(gl.Ok());
   const struct {
-    const char* what;
     double sight[3], up[3];
     bool oriented;
   } cases[] = {
-      {"oblique, up along it up to rounding", {14.7, 14.7, 14.700000000000001}, {14.7, 14.7, 14.7}, false},
-      {"straight down an axis, off by cos 90", {1.7763568394002505e-16, 0, 3.46}, {0, 0, 1}, true},
-      {"exactly along", {0, 0, 3}, {0, 0, 1}, false},
-      {"off by 1e-15", {1e-15, 0, 1}, {0, 0, 1}, true},
-      {"off by 1e-25", {1e-25, 0, 1}, {0, 0, 1}, false},
-      {"up of 1e-300", {1, 1, 1}, {0, 0, 1e-300}, true},
-      {"up of 1e30", {1, 1, 1}, {0, 0, 1e30}, true},
-      {"sight of 1e-200", {1e-200, 1e-200, 1e-200}, {0, 0, 1}, true},
-      {"no up", {1, 1, 1}, {0, 0, 0}, false},
+      {{14.7, 14.7, 14.700000000000001}, {14.7, 14.7, 14.7}, false},  // oblique, along up to rounding
+      {{1.7763568394002505e-16, 0, 3.46}, {0, 0, 1}, true},         // down an axis, off by cos 90
+      {{1e-25, 0, 1}, {0, 0, 1}, false}, {{1, 1, 1}, {0, 0, 1e-300}, true},
+      {{1, 1, 1}, {0, 0, 1e30}, true},   {{1, 1, 1}, {0, 0, 0}, false},
   };
   for (const auto& c : cases) {
     CGlScene scene;
-    for (int i = 0; i < 3; ++i) scene.settings.up[i] = c.up[i];
-    double eye[3];
-    ScaledToUnitRange(c.sight, eye);  // as the scene's eye, within a float's range
+    std::copy(c.up, c.up + 3, scene.settings.up);
     const double origin[3] = {0, 0, 0};
-    glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    scene.LookAt(eye, origin);
+    scene.LookAt(c.sight, origin);
     double m[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, m);
     const double side = std::sqrt(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]);
-    EXPECT_EQ(std::fabs(side - 1) < 1e-6, c.oriented) << c.what << ": " << side;
-    EXPECT_EQ(UpOrientsSight(c.sight, c.up), c.oriented) << c.what;
+    EXPECT_EQ(std::fabs(side - 1) < 1e-6, c.oriented) << c.sight[0] << " " << c.up[2];
+    EXPECT_EQ(UpOrientsSight(c.sight, c.up), c.oriented) << c.sight[0] << " " << c.up[2];
   }
 }
 

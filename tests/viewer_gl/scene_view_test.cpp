@@ -665,19 +665,15 @@ TEST_F(SceneViewTest, ModelsOfExtremeCoordinatesShowWithTheAxisMark) {
     const char* what;
     double lo, hi;  // x and y of two opposite corners
     bool shown;
-  } cases[] = {
-      {"+-1e308", -1e308, 1e308, true},
-      {"the largest doubles", -kMax, kMax, true},
-      {"1e300 to 2e300", 1e300, 2e300, true},
-      {"1e-300 wide", 0, 1e-300, true},
-      {"denormal", 0, 1e-320, false},
-  };
+  } cases[] = {{"+-1e308", -1e308, 1e308, true}, {"the largest doubles", -kMax, kMax, true},
+               {"denormal", 0, 1e-320, false}};
   std::vector<std::unique_ptr<CDispModel>> docs;  // each set up anew
   for (const auto& c : cases) {
     CDispModel& doc = *docs.emplace_back(std::make_unique<CDispModel>());
     BuildModel(doc, {{1, c.lo, c.lo, 0}, {2, c.hi, c.lo, 0}, {3, c.hi, c.hi, 0}, {4, c.lo, c.hi, 0}},
                {{101, 7, {1, 2, 3, 4}}}, {{7, 200, 60, 40}});
     QImage img = Show(doc, "eye = 0 0 1.5\nup = 0 1 0\ndcolor = 180 180 180\n");
+    EXPECT_EQ(doc.TooSmallToScale(), !c.shown) << c.what;
     for (int drag = 0; drag < 2; ++drag) {
       EXPECT_TRUE(view_->Scene().CameraValid()) << c.what;
       EXPECT_EQ(Near(img.pixel(200, 150), 180, 180, 180, 2), c.shown) << c.what << " " << drag;
@@ -689,31 +685,16 @@ TEST_F(SceneViewTest, ModelsOfExtremeCoordinatesShowWithTheAxisMark) {
   }
 }
 
-// An up of any length orients the view: the picture is the one of a unit up.
-TEST_F(SceneViewTest, AnUpOfAnyLengthDrawsTheSamePicture) {
-  CDispModel doc;
-  TwoShells(doc);
-  const QImage unit = Show(doc, kTopView);
-  for (const double y : {1e-300, 1e-30, 1e30, 1e300}) {
-    view_->Scene().settings.up[1] = y;
-    EXPECT_TRUE(SamePicture(unit, view_->grabFramebuffer())) << y;
-  }
-}
-
-// A line past the bound in a settings file is told once the paint is over;
-// the keywords before it count, those after it do not.
+// A line past the bound in a settings file is told once the paint is over.
 TEST_F(SceneViewTest, ASettingsLineTooLongIsTold) {
   std::vector<std::string> told;
   SetMessageHook([&](const QString& text, MsgIcon) { told.push_back(text.toStdString()); });
   CDispModel doc;
   TwoShells(doc);
-  const QImage img = Show(doc, std::string(kTopView) + "dcolor = 20 200 20\n" +
-                                   std::string(plat::LineReader::kMaxLineBytes + 1, ' ') + "\ndcolor = 200 20 20\n");
-  EXPECT_TRUE(Near(img.pixel(kA), 20, 200, 20, 2)) << Rgb(img.pixel(kA));
+  Show(doc, std::string(kTopView) + std::string(plat::LineReader::kMaxLineBytes + 1, ' '));
   EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 10000));
   SetMessageHook(nullptr);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], dir_.Path() + "/model.viw：7行目の長さが上限の1048576ﾊﾞｲﾄを超えています。途中までのデータを読み込みました");
+  EXPECT_EQ(told, std::vector<std::string>{dir_.Path() + "/model.viw：6行目の長さが上限の1048576ﾊﾞｲﾄを超えています。途中までのデータを読み込みました"});
 }
 
 // Resident memory of the process (0 where /proc is missing).

@@ -272,7 +272,7 @@ void CIpDataSet::CollectMessages(const CArchiveIn& ar) {
   OV_ALL_BLOCKS(OV_REPORT)
 #undef OV_REPORT
   if (ar.Failed()) m_aMessages.push_back("ファイルの読み込み中にエラーが発生しました。途中までのデータを読み込みました");
-  if (!ar.Refusal().empty()) m_aMessages.push_back(ar.Refusal() + "。途中までのデータを読み込みました");
+  if (!ar.Refusal().empty()) m_aMessages.push_back(ar.RefusalKeptText());
 }
 
 bool CIpDataSet::HoldsNoRecord() {

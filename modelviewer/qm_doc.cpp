@@ -111,6 +111,7 @@ void QmDoc::BuildDisplay(const Model& model, std::vector<DocMessage>& msgs) {
     BuildLineMembersIn(model);
     BuildMemberSolidsIn(model);
   }
+  if (TooSmallToScale()) msgs.push_back({TooSmallToDrawText(m_strPath), MsgIcon::kWarning});
 }
 
 bool QmDoc::ReadModelFile(CIpDataSet& ds, const std::string& path, std::vector<DocMessage>& msgs,
@@ -201,9 +202,17 @@ bool QmDoc::AllocDisplayArrays(const CModelStats& stats, std::string* error) {
   return CDispModel::AllocDisplayArrays(stats, arcs, error);
 }
 
+void QmDoc::LoadColorTable(std::vector<DocMessage>& msgs) {
+  std::string refusal;
+  LoadColorTableOrDefault(m_szFolder, m_colorTable, &refusal);
+  if (!refusal.empty()) msgs.push_back({refusal, MsgIcon::kWarning});
+}
+
 void QmDoc::LoadDatFile(std::vector<DocMessage>& msgs, const std::atomic<bool>* cancel) {
-  LoadColorTableOrDefault(m_szFolder, m_colorTable);
-  m_nClrOnes = LoadElemColorFile(m_szStemPath + ".clr", m_aElemColors);
+  LoadColorTable(msgs);
+  std::string refusal;
+  m_nClrOnes = LoadElemColorFile(m_szStemPath + ".clr", m_aElemColors, &refusal);
+  if (!refusal.empty()) msgs.push_back({refusal, MsgIcon::kWarning});
 
   m_loadSeconds = {};
   StepClock clock;
@@ -234,7 +243,7 @@ void QmDoc::LoadDatFile(std::vector<DocMessage>& msgs, const std::atomic<bool>* 
 }
 
 void QmDoc::LoadInputFile(CArchiveIn& ar, std::vector<DocMessage>& msgs) {
-  LoadColorTableOrDefault(m_szFolder, m_colorTable);
+  LoadColorTable(msgs);
 
   m_loadSeconds = {};
   StepClock clock;
@@ -259,6 +268,7 @@ void QmDoc::LoadGridFile(std::vector<DocMessage>& msgs) {
   // The readers report on standard output, but for a line too long.
   ReadGridResultSet({"pro", m_strPath, "1", "100.0"}, *this, m_grid);
   for (const std::string& r : m_grid.m_aRefusals) msgs.push_back({r, MsgIcon::kWarning});
+  if (TooSmallToScale()) msgs.push_back({TooSmallToDrawText(m_strPath), MsgIcon::kWarning});
 }
 
 void QmDoc::MakeEmpty() {

@@ -111,6 +111,9 @@ class QmDoc : public CDispModel {
   bool GetSceneValues(SceneValues& values) const;
 
  private:
+  // "color.txt" beside the file, else the default palette; a line too long
+  // in it is told.
+  void LoadColorTable(std::vector<DocMessage>& msgs);
   // Allocation from m_stats and the three builders; nothing is built when
   // an array cannot be had (the failure is reported instead).
   template <class Model>

@@ -21,7 +21,6 @@ class BinaryFile {
 
   bool Open(const std::string& path, std::string* error = nullptr);
   void Close();
-  bool IsOpen() const { return m_file != nullptr; }
   int64_t Size() const { return m_size; }
 
   // Reads `n` bytes at `offset`; false (and nothing promised in `out`) when

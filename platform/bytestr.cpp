@@ -36,12 +36,6 @@ std::string_view TrimView(std::string_view s) {
 
 std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
 
-std::string TrimRight(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && IsSpaceByte(static_cast<unsigned char>(s[n - 1]))) --n;
-  return std::string(s.substr(0, n));
-}
-
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }

@@ -15,7 +15,6 @@ std::string Left(std::string_view s, long long count);
 // a trail byte of a double-byte character, so trimming bytes is safe.
 inline bool IsSpaceByte(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 std::string TrimLeft(std::string_view s);
-std::string TrimRight(std::string_view s);
 std::string Trim(std::string_view s);
 // The same without a copy.
 std::string_view TrimLeftView(std::string_view s);

@@ -128,6 +128,10 @@ bool LineReader::Refuse(std::string& line) {
   return false;
 }
 
+std::string LineReader::RefusalKeptText() const {
+  return m_refusal.empty() ? std::string() : m_refusal + "。途中までのデータを読み込みました";
+}
+
 void LineReader::PushBack(std::string line) {
   m_pushed = std::move(line);
   m_hasPushed = true;

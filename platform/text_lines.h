@@ -42,11 +42,12 @@ class LineReader {
   // Once `flag` is set, reading ends as at the end of input (a load given up).
   void SetCancel(const std::atomic<bool>* flag) { m_cancel = flag; }
   bool Cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
-  // Lines given out so far, a pushed-back line not counted twice.
-  unsigned long long LineNumber() const { return m_line; }
   // Path, line number and reason when a line too long ended the reading;
   // empty otherwise.
   const std::string& Refusal() const { return m_refusal; }
+  // The refusal as a reader that keeps what came before the line tells it;
+  // empty when no line was refused.
+  std::string RefusalKeptText() const;
 
  private:
   bool Fill();

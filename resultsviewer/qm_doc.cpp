@@ -93,7 +93,10 @@ bool QmDoc::OnOpenDocument(const std::string& path) {
   // A run copied from Windows may name its colour table in any case.
   const std::string colorPath = plat::FindFileNoCase(parts.dir + "color.txt");
   if (!colorPath.empty()) {
-    if (auto in = plat::LineReader::FromFile(colorPath)) ReadColorTable(*in, m_colorTable);
+    if (auto in = plat::LineReader::FromFile(colorPath)) {
+      ReadColorTable(*in, m_colorTable);
+      if (!in->Refusal().empty()) varnek::MessageBox(nullptr, in->RefusalKeptText());
+    }
   }
   if (m_colorTable.m_nColors < 1) {
     m_colorTable.m_nColors = 0;
@@ -117,6 +120,7 @@ bool QmDoc::OnOpenDocument(const std::string& path) {
 
   AllocDisplayArrays(m_stats);
   CalcModelBounds();
+  if (TooSmallToScale()) varnek::MessageBox(nullptr, TooSmallToDrawText(path));
   BuildElemRecords(nullptr, 0.0);
   WarmBuildRoom();
   BuildGeometry(nullptr, 0.0);

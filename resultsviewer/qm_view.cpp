@@ -3,7 +3,6 @@
 #include "resultsviewer/qm_view.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -104,7 +103,9 @@ int QmView::InitScene() {
   CViewSettings& s = m_scene.settings;
   const CViewSettings camera = s;
   InitResultsViewSettings(s);
+  // The set-up read the same files: what it met is told once.
   const int read = ReadViewSettingsFiles(s, files.programDir, files.dataDir, files.dataName);
+  TellSettingsRefusals();
   m_nStatus = read > 0 ? 0 : 7;
   if (!(s.factor > 0) || !std::isfinite(s.factor)) s.factor = 1.0;
   m_scene.useExtentProjection = s.frmsize[0] < 1e-5 ? 1 : 0;
@@ -490,12 +491,9 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
   m_scene.TakeNormalisation(doc);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   for (int i = 0; i < 3; ++i) m_scene.target[i] = s.center[i];
-  double e[3], c[3];
-  m_scene.ToScaled(s.eye, e);
-  m_scene.ToScaled(s.center, c);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(e[0], e[1], e[2], c[0], c[1], c[2], s.up[0], s.up[1], s.up[2]);
+  m_scene.LookAtCamera();
 
   // A frame that makes lists, or first draws lists just made, takes seconds
   // on a large run: the wait cursor shows over all of it.

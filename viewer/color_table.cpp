@@ -148,16 +148,18 @@ int SetDefaultColorTable(CColorTable& table) {
   return table.m_nColors;
 }
 
-int LoadColorTableOrDefault(const std::string& folder, CColorTable& table) {
+int LoadColorTableOrDefault(const std::string& folder, CColorTable& table, std::string* refusal) {
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const std::string path = plat::FindFileNoCase(dir + "color.txt");
+  if (refusal) refusal->clear();
   bool ok = false;
   table.m_nColors = 0;
   if (!path.empty()) {
     if (auto in = plat::LineReader::FromFile(path)) {
       ReadColorTable(*in, table);
       ok = table.m_nColors >= 1;
+      if (refusal) *refusal = in->RefusalKeptText();
     }
   }
   if (!ok) {

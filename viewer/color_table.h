@@ -61,5 +61,6 @@ int SetDefaultColorTable(CColorTable& table);
 
 // "color.txt" in `folder` (exact name first, then any case); when it is
 // missing or yields no entry, the table is emptied and the default palette
-// taken. Returns the colour count.
-int LoadColorTableOrDefault(const std::string& folder, CColorTable& table);
+// taken. Returns the colour count. A line too long ends the table; what it
+// tells goes to `refusal` when given (left empty otherwise).
+int LoadColorTableOrDefault(const std::string& folder, CColorTable& table, std::string* refusal = nullptr);

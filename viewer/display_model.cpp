@@ -444,14 +444,18 @@ void CDispModel::IndexMaterials() {
 // Shared steps of the node and shell builders
 
 void CDispModel::ResetModelCounts() {
-  m_dMinX = m_dMinY = m_dMinZ = 1e55;
-  m_dMaxX = m_dMaxY = m_dMaxZ = -1e55;
+  ResetBox();
   m_nNodes = m_nCurNodes = 0;
   m_nElems3 = m_nElems4 = 0;
   m_nSolids = 0;
   m_nMats = 0;
   m_nGridStatus = 0;
   BumpGeneration();
+}
+
+void CDispModel::ResetBox() {
+  m_dMinX = m_dMinY = m_dMinZ = kEmptyBoxMin;
+  m_dMaxX = m_dMaxY = m_dMaxZ = -kEmptyBoxMin;
 }
 
 void CDispModel::WidenBox(double x, double y, double z) {
@@ -463,14 +467,54 @@ void CDispModel::WidenBox(double x, double y, double z) {
   if (z > m_dMaxZ) m_dMaxZ = z;
 }
 
+namespace {
+
+// Half the largest extent of a box; negative for an empty one. Halves are
+// exact for normal numbers: the scale and middle made from them are those of
+// 2 / extent and (min + max) / 2 wherever those do not overflow.
+double HalfLargestExtent(const CDispModel& m) {
+  double half = m.m_dMaxX / 2 - m.m_dMinX / 2;
+  if (m.m_dMaxY / 2 - m.m_dMinY / 2 > half) half = m.m_dMaxY / 2 - m.m_dMinY / 2;
+  if (m.m_dMaxZ / 2 - m.m_dMinZ / 2 > half) half = m.m_dMaxZ / 2 - m.m_dMinZ / 2;
+  return half;
+}
+
+// The scale that spreads a box of that half extent over 2 scaled units; 0
+// when there is none (no extent, or one so small that its scale overflows).
+double ScaleOfHalfExtent(double half) {
+  if (!(half > 0)) return 0;
+  const double scale = 1.0 / half;
+  return std::isfinite(scale) ? scale : 0;
+}
+
+}  // namespace
+
+std::string TooSmallToDrawText(const std::string& path) {
+  return path + "：節点座標の広がりが小さすぎてモデルを表示できません";
+}
+
+void CDispModel::BoxMiddle(double middle[3]) const {
+  middle[0] = m_dMinX / 2 + m_dMaxX / 2;
+  middle[1] = m_dMinY / 2 + m_dMaxY / 2;
+  middle[2] = m_dMinZ / 2 + m_dMaxZ / 2;
+}
+
+double CDispModel::HalfExtent() const {
+  const double half = HalfLargestExtent(*this);
+  return ScaleOfHalfExtent(half) > 0 ? half : 0;
+}
+
+bool CDispModel::TooSmallToScale() const {
+  const double half = HalfLargestExtent(*this);
+  return half > 0 && std::isfinite(half) && ScaleOfHalfExtent(half) == 0;
+}
+
 void CDispModel::ComputeScale() {
-  double extent = m_dMaxX - m_dMinX;
-  if (m_dMaxY - m_dMinY > extent) extent = m_dMaxY - m_dMinY;
-  if (m_dMaxZ - m_dMinZ > extent) extent = m_dMaxZ - m_dMinZ;
-  m_dScale = extent > 0 ? 2.0 / extent : 1.0;
-  m_vCenter[0] = -(m_dMinX + m_dMaxX) / 2;
-  m_vCenter[1] = -(m_dMinY + m_dMaxY) / 2;
-  m_vCenter[2] = -(m_dMinZ + m_dMaxZ) / 2;
+  const double scale = ScaleOfHalfExtent(HalfLargestExtent(*this));
+  m_dScale = scale > 0 ? scale : 1.0;
+  double middle[3];
+  BoxMiddle(middle);
+  for (int i = 0; i < 3; ++i) m_vCenter[i] = -middle[i];
 }
 
 void CDispModel::SetNode(int i, int no, double x, double y, double z) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -72,6 +73,10 @@ void GroupByKey(int n, int keys, Key key, std::vector<int>& order, std::vector<i
 class CIpDataSet;
 class CFbModel;
 class CModelStats;
+
+// What a viewer tells when the nodes of the model at `path` are too close
+// together to be drawn apart (CDispModel::TooSmallToScale).
+std::string TooSmallToDrawText(const std::string& path);
 
 // Node lookup by number over one node array; the first node with a number
 // wins, as a front-to-back search would find it. The table is flat: a
@@ -204,10 +209,12 @@ class CDispModel {
   CColorTable m_colorTable;
 
   // Bounding box of the nodes and the normalisation:
-  // scaled = (raw + m_vCenter) x m_dScale.
-  double m_dMinX = 1e55, m_dMaxX = -1e55;
-  double m_dMinY = 1e55, m_dMaxY = -1e55;
-  double m_dMinZ = 1e55, m_dMaxZ = -1e55;
+  // scaled = (raw + m_vCenter) x m_dScale. An empty box runs from the
+  // largest double down to the lowest, so that any finite node widens it.
+  static constexpr double kEmptyBoxMin = std::numeric_limits<double>::max();
+  double m_dMinX = kEmptyBoxMin, m_dMaxX = -kEmptyBoxMin;
+  double m_dMinY = kEmptyBoxMin, m_dMaxY = -kEmptyBoxMin;
+  double m_dMinZ = kEmptyBoxMin, m_dMaxZ = -kEmptyBoxMin;
   double m_dScale = 1.0;
   double m_vCenter[3] = {0, 0, 0};
 
@@ -338,8 +345,17 @@ class CDispModel {
   // Resets the box, the counts of nodes, shells, solids and materials.
   void ResetModelCounts();
   // Box from raw coordinates, then scale and centre from the box.
+  void ResetBox();
   void WidenBox(double x, double y, double z);
   void ComputeScale();
+  // The middle of the box and half its largest extent, computed from halves
+  // so that a box out to the largest doubles keeps them finite. The half
+  // extent is 0 for an empty box, for nodes all in one point and for nodes
+  // too close for any scale to spread them (TooSmallToScale): such a model
+  // is drawn as one point.
+  void BoxMiddle(double middle[3]) const;
+  double HalfExtent() const;
+  bool TooSmallToScale() const;
   // Fills node slot i of both node arrays from raw coordinates.
   void SetNode(int i, int no, double x, double y, double z);
   // Material slot i: number and colour entry i modulo the colour count.

@@ -5,9 +5,10 @@
 //
 // Display coordinates: scaled = (model + offset) x scale, where
 //   offset (m_vCenter) = minus the centre of the nodes' bounding box and
-//   scale  (m_dScale)  = 2 / the box's largest extent (1 when that is 0).
+//   scale  (m_dScale)  = 2 / the box's largest extent (1 when that is 0, or
+//                        so small that no scale spreads it).
 // Nodes are stored scaled; line and face records hold raw model coordinates
-// and the drawing applies offset and scale itself (ToDisplay below).
+// and the drawing applies offset and scale itself.
 #pragma once
 
 #include <cstdint>
@@ -109,9 +110,3 @@ struct ElemColorEntry {
   int nColorClass = 0; // A: colour type / part kind
   int nMode1 = 0;      // B: 1 = shown in display mode 1
 };
-
-// Model -> display coordinates: (model + center) x scale.
-inline void ToDisplay(const double model[3], const double center[3], double scale,
-                    double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = (model[i] + center[i]) * scale;
-}

@@ -47,7 +47,8 @@ void EyeRecord::Clear() {
 
 void EyeRecord::Set(const CViewSettings& camera) {
   flip = camera.flip;
-  anglex = camera.anglex;
+  // A settings file may give any angle; what is written is read back.
+  anglex = ViewAngleInZoomRange(camera.anglex);
   distance = camera.distance;
   azimuth = camera.azimuth;
   polar = camera.polar;
@@ -64,7 +65,7 @@ void EyeRecord::Get(CViewSettings& camera) const {
     camera.center[i] = center[i];
     camera.up[i] = up[i];
   }
-  camera.anglex = anglex;
+  camera.anglex = ViewAngleInZoomRange(anglex);
   camera.distance = distance;
   camera.azimuth = azimuth;
   camera.polar = polar;
@@ -112,11 +113,12 @@ bool EyeRecord::Usable() const {
   };
   if (!finite(eye, 3) || !finite(center, 3) || !finite(up, 3)) return false;
   if (!std::isfinite(distance) || !std::isfinite(azimuth) || !std::isfinite(polar)) return false;
-  // What the moves leave: a zoom's view angle, a flip byte of 0 or 1, the
-  // angles of UpdateEyeAngles (the azimuth turned round by pi at most).
+  // A view angle below 1 degree is drawn as 30 degrees; none spans 180
+  // degrees. What the moves leave: a flip byte of 0 or 1, the angles of
+  // UpdateEyeAngles (the azimuth turned round by pi at most).
   constexpr double kPi = 3.141592653589793;
   constexpr double kSlack = 1e-9;
-  if (!(anglex >= kMinViewAngle && anglex <= kMaxViewAngle) || flip > 1) return false;
+  if (!std::isfinite(anglex) || anglex >= 180 || flip > 1) return false;
   if (distance < 0 || std::fabs(azimuth) > 2 * kPi + kSlack || std::fabs(polar) > kPi + kSlack) return false;
   const double sight[3] = {eye[0] - center[0], eye[1] - center[1], eye[2] - center[2]};
   return UpOrientsSight(sight, up);

@@ -34,18 +34,21 @@ struct EyeRecord {
   EyeRecord() { Clear(); }
   void Clear();
   // From the camera of the settings; the reserved fields keep their values.
+  // The view angle is brought into the zoom's range (ViewAngleInZoomRange).
   void Set(const CViewSettings& camera);
-  // Back into the camera: eye, center, anglex, up, the three angles, flip.
+  // Back into the camera: eye, center, anglex (into the zoom's range), up,
+  // the three angles, flip.
   void Get(CViewSettings& camera) const;
 
   void Encode(unsigned char out[kSize]) const;
   // Reads a record; its last reserved int32 becomes 0.
   void Decode(const unsigned char in[kSize]);
-  // False for a record the camera's moves could not have left, whatever the
-  // model: a value that is not finite, a view angle outside the zoom's
-  // range, a flip byte other than 0 or 1, angles out of their range, the eye
-  // on the centre, or an up of no length or along the line of sight. The
-  // scene checks the sizes against the model (CGlScene::CanShowViewpoint).
+  // False for a record no camera can be drawn from or the camera's moves
+  // could not have left, whatever the model: a value that is not finite, a
+  // view angle of 180 degrees or more, a flip byte other than 0 or 1, angles
+  // out of their range, the eye on the centre, or an up of no length or
+  // along the line of sight. The scene checks the sizes against the model
+  // (CGlScene::CanShowViewpoint).
   bool Usable() const;
 };
 

@@ -1,6 +1,8 @@
 #include "viewer/view_settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/bytestr.h"
@@ -256,7 +258,7 @@ int ParseViwLine(std::string_view line, CViewSettings& s) {
   return kViwOk;
 }
 
-int ReadViwFile(CViewSettings& s, const std::string& path) {
+int ReadViwFile(CViewSettings& s, const std::string& path, std::vector<std::string>* refusals) {
   auto in = plat::LineReader::FromFile(path);
   if (!in) return kViwCannotOpen;
   std::string line;
@@ -268,33 +270,68 @@ int ReadViwFile(CViewSettings& s, const std::string& path) {
       ParseViwLine(piece, s);
     } while (!rest.empty());
   }
+  if (refusals && !in->Refusal().empty()) refusals->push_back(in->RefusalKeptText());
   for (int i = 0; i < 3; ++i) s.cogCopy[i] = s.cog[i];
   s.fileRead = 1;
   return kViwOk;
 }
 
 void UpdateEyeAngles(CViewSettings& s) {
-  const double dx = s.eye[0] - s.center[0];
-  const double dy = s.eye[1] - s.center[1];
-  const double dz = s.eye[2] - s.center[2];
-  s.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-  s.azimuth = std::atan2(dy, dx);
-  s.polar = std::atan2(std::sqrt(dx * dx + dy * dy), dz);
+  const double d[3] = {s.eye[0] - s.center[0], s.eye[1] - s.center[1], s.eye[2] - s.center[2]};
+  const double across[3] = {d[0], d[1], 0};
+  s.distance = VectorLength(d);
+  s.azimuth = std::atan2(d[1], d[0]);
+  s.polar = std::atan2(VectorLength(across), d[2]);
+}
+
+double VectorLength(const double v[3]) {
+  // The plain sum of squares wherever it is exact enough: the lengths of
+  // models of everyday sizes stay what they were to the last bit.
+  const double plain = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (plain >= 1e-140 && plain <= 1e140) return plain;
+  return std::hypot(v[0], v[1], v[2]);
+}
+
+double ViewAngleInZoomRange(double anglex) {
+  if (!(anglex >= kMinViewAngle)) return 30.0;
+  return anglex > kMaxViewAngle ? kMaxViewAngle : anglex;
+}
+
+bool ScaledToUnitRange(const double v[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = v[i];
+  double largest = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(v[i])) return false;
+    largest = std::max(largest, std::fabs(v[i]));
+  }
+  if (!(largest > 0)) return false;
+  int exponent = 0;
+  std::frexp(largest, &exponent);  // largest = m x 2^exponent, m in [0.5, 1)
+  for (int i = 0; i < 3; ++i) out[i] = std::ldexp(v[i], 1 - exponent);
+  return true;
 }
 
 bool UpOrientsSight(const double sight[3], const double up[3]) {
-  const double n = std::sqrt(sight[0] * sight[0] + sight[1] * sight[1] + sight[2] * sight[2]);
-  const double u = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
-  if (!(n > 0) || !std::isfinite(n) || !(u < 1e18)) return false;
-  const double f[3] = {sight[0] / n, sight[1] / n, sight[2] / n};
-  const double side[3] = {f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2], f[0] * up[1] - f[1] * up[0]};
-  // The side vector is normalised in floats: its squares must stay normal.
-  // A view straight down an axis (cos 90 degrees, about 6e-17) is kept.
-  return std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]) > 1e-18;
+  // A double-precision bound on the angle cannot tell the two cases apart
+  // that matter: a view straight down an axis, whose up is off the sight by
+  // cos 90 degrees (about 6e-17) in a component of its own, which the
+  // look-at resolves; and an up along an oblique sight up to rounding,
+  // about as far off, which it cannot. The look-at's own arithmetic can: in
+  // floats, normalising the sight, then its cross product with the up.
+  double s[3], u[3];
+  if (!ScaledToUnitRange(sight, s) || !ScaledToUnitRange(up, u)) return false;
+  float f[3] = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
+  const float uf[3] = {static_cast<float>(u[0]), static_cast<float>(u[1]), static_cast<float>(u[2])};
+  const float r = static_cast<float>(std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]));
+  for (float& c : f) c /= r;
+  const float side[3] = {f[1] * uf[2] - f[2] * uf[1], f[2] * uf[0] - f[0] * uf[2], f[0] * uf[1] - f[1] * uf[0]};
+  const float squares = side[0] * side[0] + side[1] * side[1] + side[2] * side[2];
+  return squares >= std::numeric_limits<float>::min();
 }
 
 int ReadViewSettingsFiles(CViewSettings& s, const std::string& programDir,
-                          const std::string& dataDir, const std::string& dataName) {
+                          const std::string& dataDir, const std::string& dataName,
+                          std::vector<std::string>* refusals) {
   std::vector<std::string> paths;
   if (!programDir.empty()) paths.push_back(WithSlash(programDir) + "default.viw");
   paths.push_back(WithSlash(dataDir) + "default.viw");
@@ -302,7 +339,7 @@ int ReadViewSettingsFiles(CViewSettings& s, const std::string& programDir,
   int read = 0;
   for (const std::string& p : paths) {
     const std::string found = plat::FindFileNoCase(p);
-    if (!found.empty() && ReadViwFile(s, found) == kViwOk) ++read;
+    if (!found.empty() && ReadViwFile(s, found, refusals) == kViwOk) ++read;
   }
   return read;
 }

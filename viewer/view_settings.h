@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Plain structure, embedded by value in the scene. Members are named after
 // their keywords; the camera (eye, center, up) is held in model coordinates
@@ -92,8 +93,9 @@ constexpr int kViwCannotOpen = 7;
 void InitViewSettings(CViewSettings& s);
 
 // Reads one file, each keyword it names overriding the current value.
-// Returns kViwOk, or kViwCannotOpen (settings unchanged).
-int ReadViwFile(CViewSettings& s, const std::string& path);
+// Returns kViwOk, or kViwCannotOpen (settings unchanged). A line too long
+// ends the reading; what it tells is added to `refusals` when given.
+int ReadViwFile(CViewSettings& s, const std::string& path, std::vector<std::string>* refusals = nullptr);
 
 // Parses one line; kViwNoEquals when it has no '=', else kViwOk (also for an
 // unknown keyword).
@@ -106,14 +108,28 @@ std::string_view TrimSpace(std::string_view text);
 // distance, azimuth and polar angle of the eye about the centre.
 void UpdateEyeAngles(CViewSettings& s);
 
+// The length of a vector, whatever its size: its squares neither overflow
+// nor vanish.
+double VectorLength(const double v[3]);
+
 // The horizontal view angle a zoom keeps (degrees, the bounds included for a
 // stored camera, excluded for a zoom's result).
 constexpr double kMinViewAngle = 1.0;
 constexpr double kMaxViewAngle = 160.0;
 
-// True when `up` gives a view along `sight` (eye - centre, any length) an
-// orientation: neither of no length nor along the line of sight, as the
-// single-precision look-at needs it.
+// A view angle brought into the zoom's range: one below it is the 30
+// degrees the projection draws for it, one above it the range's top.
+double ViewAngleInZoomRange(double anglex);
+
+// `v` scaled by a power of two so that its largest component lies in
+// [1, 2): no rounding of what is made from it changes, whatever its length
+// was. False (and `out` = `v`) for a vector of no length or not finite.
+bool ScaledToUnitRange(const double v[3], double out[3]);
+
+// True when `up` gives a view along `sight` (eye - centre) an orientation,
+// whatever their lengths: the angle between them as the single-precision
+// look-at resolves it, from both scaled to unit range. Its side vector
+// (sight x up) must have a squared length that is a normal float.
 bool UpOrientsSight(const double sight[3], const double up[3]);
 
 // The reading order of a view: "default.viw" in the program's folder, then
@@ -121,6 +137,8 @@ bool UpOrientsSight(const double sight[3], const double up[3]);
 // last file that names a keyword wins, a missing file is skipped. Each name
 // is looked up exactly first, then case-insensitively. Folders may be given
 // with or without their trailing '/'; an empty program folder is skipped, an
-// empty data folder is the current one. Returns the number of files read.
+// empty data folder is the current one. Returns the number of files read;
+// lines too long are told in `refusals` when given.
 int ReadViewSettingsFiles(CViewSettings& s, const std::string& programDir,
-                          const std::string& dataDir, const std::string& dataName);
+                          const std::string& dataDir, const std::string& dataName,
+                          std::vector<std::string>* refusals = nullptr);

@@ -51,11 +51,14 @@ int ReadElemColorFile(plat::LineReader& in, std::vector<ElemColorEntry>& map) {
   return ones;
 }
 
-int LoadElemColorFile(const std::string& path, std::vector<ElemColorEntry>& map) {
+int LoadElemColorFile(const std::string& path, std::vector<ElemColorEntry>& map, std::string* refusal) {
   map.clear();
+  if (refusal) refusal->clear();
   const std::string found = plat::FindFileNoCase(path);
   if (found.empty()) return 0;
   auto in = plat::LineReader::FromFile(found);
   if (!in) return 0;
-  return ReadElemColorFile(*in, map);
+  const int ones = ReadElemColorFile(*in, map);
+  if (refusal) *refusal = in->RefusalKeptText();
+  return ones;
 }

@@ -14,5 +14,6 @@
 int ReadElemColorFile(plat::LineReader& in, std::vector<ElemColorEntry>& map);
 
 // The map file at `path` (exact name first, then any case). A missing file
-// leaves an empty map and returns 0.
-int LoadElemColorFile(const std::string& path, std::vector<ElemColorEntry>& map);
+// leaves an empty map and returns 0. A line too long ends the map; what it
+// tells goes to `refusal` when given (left empty otherwise).
+int LoadElemColorFile(const std::string& path, std::vector<ElemColorEntry>& map, std::string* refusal = nullptr);

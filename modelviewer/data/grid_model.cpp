@@ -67,8 +67,7 @@ void CGridModel::Clear() { *this = CGridModel{}; }
 int ReadGridNodeFile(plat::LineReader& in, const std::string& path, CDispModel& doc) {
   doc.m_aNodes.clear();
   doc.m_nNodes = 0;
-  doc.m_dMinX = doc.m_dMinY = doc.m_dMinZ = 1e55;
-  doc.m_dMaxX = doc.m_dMaxY = doc.m_dMaxZ = -1e55;
+  doc.ResetBox();
   int count;
   const bool counted = ReadCount(in, "fem", path, count);
   bool complete = counted;

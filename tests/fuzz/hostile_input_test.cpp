@@ -432,6 +432,27 @@ TEST(HostileLines, LinesPastTheBoundAreRefusedWithTheirNumber) {
     ASSERT_EQ(grid.m_aRefusals.size(), 1u);
     EXPECT_EQ(grid.m_aRefusals[0], dir + "m.grid：3" + told);
   }
+  // The files beside a model: the lines before the long one count.
+  const std::string dir = fuzz::FreshDir("besidebound");
+  const std::string kept = told + "。途中までのデータを読み込みました";
+  fuzz::WriteFile(dir + "m.viw", "anglex = 40\n" + tooLong + "\nanglex = 50\n");
+  fuzz::WriteFile(dir + "color.txt", "3\n1 10 20 30\n" + tooLong + "\n3 70 80 90\n");
+  fuzz::WriteFile(dir + "m.clr", "         1         5\n" + tooLong + "\n         3         7\n");
+  CViewSettings s;
+  InitViewSettings(s);
+  std::vector<std::string> refusals;
+  EXPECT_EQ(ReadViewSettingsFiles(s, "", dir, "m", &refusals), 1);
+  EXPECT_EQ(s.anglex, 40);
+  EXPECT_EQ(refusals, std::vector<std::string>{dir + "m.viw：2" + kept});
+  CColorTable table;
+  std::string refusal;
+  LoadColorTableOrDefault(dir, table, &refusal);
+  EXPECT_EQ(table.m_nColors, 1);
+  EXPECT_EQ(refusal, dir + "color.txt：3" + kept);
+  std::vector<ElemColorEntry> map;
+  LoadElemColorFile(dir + "m.clr", map, &refusal);
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(refusal, dir + "m.clr：2" + kept);
 }
 
 // --- very long paths ----------------------------------------------------------

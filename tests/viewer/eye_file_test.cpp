@@ -217,7 +217,7 @@ TEST(EyeFile, DamagedRecordsAreLeftOutAndCounted) {
   spoil(7, 152, -INFINITY);                               // azimuth
   // Finite values no move leaves (the scene's tests add the model's size).
   spoil(8, 120, std::nan(""));                            // view angle only
-  spoil(9, 120, 170.0);                                   // wider than a zoom
+  spoil(9, 120, 180.0);                                   // no view is that wide
   p[10 * EyeRecord::kSize + 168] = 7;                     // flip byte
   spoil(11, 160, 4.0);                                    // polar angle
   for (size_t o : {72, 80, 88}) spoil(12, o, -10.0);      // up along the sight
@@ -329,6 +329,26 @@ TEST(EyeFile, AFolderIsNoViewpointFile) {
     EXPECT_EQ(start.Count(), 1);
     EXPECT_EQ(start.At(0).eye[0], 50);
   }
+}
+
+// Viewpoints registered with any view angle a settings file gives are read
+// back at the next open and recalled in the zoom's range (below 1 degree
+// means 30).
+TEST(EyeFile, ViewAnglesOfAnySettingsFileAreReadBack) {
+  TestFolder dir;
+  const std::string path = dir.Dir() + "angles.eye";
+  const double given[] = {0, -3, 0.5, 1, 170, 1e300}, shown[] = {30, 30, 30, 1, 160, 160};
+  CEyeList list, back;
+  for (double a : given) {
+    CViewSettings cam = Camera(1);
+    cam.anglex = a;
+    list.Register(cam);
+  }
+  ASSERT_TRUE(list.WriteFile(path));
+  EXPECT_EQ(back.StartFromFile(path, Camera(50)), 0);
+  ASSERT_EQ(back.Count(), 6);
+  CViewSettings cam;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ((back.Recall(i, cam), cam.anglex), shown[i]) << given[i];
 }
 
 }  // namespace

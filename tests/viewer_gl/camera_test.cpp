@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <Qt>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
 
 #include "gl_test_util.h"
+#include "offscreen_gl.h"
 #include "platform/binary_file.h"
 #include "viewer/eye_file.h"
 #include "viewer/gl/gl_scene.h"
@@ -23,6 +25,16 @@ void ExpectVec(const double v[3], double x, double y, double z, const char* what
   EXPECT_NEAR(v[0], x, kTol) << what;
   EXPECT_NEAR(v[1], y, kTol) << what;
   EXPECT_NEAR(v[2], z, kTol) << what;
+}
+
+// Up along an oblique sight up to rounding: 6e-17 radians apart in doubles
+// (as a view straight down an axis), none to the single-precision look-at.
+void UpAlongAnObliqueSight(CViewSettings& c) {
+  const double eye[3] = {20.7, 20.7, 22.05}, centre[3] = {6, 6, 7.35};
+  std::copy(eye, eye + 3, c.eye);
+  std::copy(centre, centre + 3, c.center);
+  std::fill(c.up, c.up + 3, 14.7);
+  UpdateEyeAngles(c);
 }
 
 class CameraTest : public ::testing::Test {
@@ -433,7 +445,7 @@ TEST_F(CameraTest, ARecalledViewpointTheMovesRefuseChangesNothing) {
     eyes.Register(c, false);
   };
   bad([](CViewSettings& c) { c.eye[0] = c.center[0] + 1e-300; c.eye[1] = c.center[1]; c.eye[2] = c.center[2]; });
-  bad([](CViewSettings& c) { c.up[0] = c.up[1] = 0; c.up[2] = 1e-200; });
+  bad(UpAlongAnObliqueSight);
   bad([](CViewSettings& c) { c.eye[0] = 1e308; c.center[0] = -1e308; });
   bad([](CViewSettings& c) { c.up[1] = std::nan(""); });
   bad([](CViewSettings& c) { c.polar = INFINITY; });
@@ -467,7 +479,7 @@ TEST_F(CameraTest, DamagedViewpointsOfEveryKindAreRefused) {
     Spoil spoil;
   } cases[] = {
       {"NaN view angle", [](CViewSettings& c) { c.anglex = std::nan(""); }},
-      {"view angle 0", [](CViewSettings& c) { c.anglex = 0; }},
+      {"view angle 180", [](CViewSettings& c) { c.anglex = 180; }},
       {"view angle 400", [](CViewSettings& c) { c.anglex = 400; }},
       {"flip byte 9", [](CViewSettings& c) { c.flip = 9; }},
       {"azimuth 1e9", [](CViewSettings& c) { c.azimuth = 1e9; }},
@@ -486,8 +498,7 @@ TEST_F(CameraTest, DamagedViewpointsOfEveryKindAreRefused) {
       {"up against the sight", [](CViewSettings& c) {
          for (int i = 0; i < 3; ++i) c.up[i] = 3 * (c.center[i] - c.eye[i]);
        }},
-      {"up of 1e-30", [](CViewSettings& c) { c.up[2] = 1e-30; }},
-      {"up of 1e30", [](CViewSettings& c) { c.up[2] = 1e30; }},
+      {"up along an oblique sight up to rounding", UpAlongAnObliqueSight},
   };
   const CViewSettings start = scene_.settings;
   auto expectStart = [&](const char* what) {
@@ -501,6 +512,7 @@ TEST_F(CameraTest, DamagedViewpointsOfEveryKindAreRefused) {
     c.spoil(cam);
     EyeRecord r;
     r.Set(cam);
+    r.anglex = cam.anglex;  // as a file may hold it
     records.push_back(r);
   }
   // Random bytes that all decode as finite numbers.
@@ -570,6 +582,33 @@ TEST_F(CameraTest, HomeBringsBackTheStartCameraWhateverWasRecalled) {
   scene_.ShowHome(eyes, true);
   ExpectVec(scene_.settings.eye, 15, -12, 10.5, "eye");
   EXPECT_EQ(eyes.Current(), 0);
+}
+
+// UpOrientsSight says what the look-at draws: a unit side row, or none.
+TEST(UpOrientsSight, JudgesAsTheLookAtDraws) {
+  OffscreenGl gl(16);
+  ASSERT_TRUE(gl.Ok());
+  const struct {
+    double sight[3], up[3];
+    bool oriented;
+  } cases[] = {
+      {{14.7, 14.7, 14.700000000000001}, {14.7, 14.7, 14.7}, false},  // oblique, along up to rounding
+      {{1.7763568394002505e-16, 0, 3.46}, {0, 0, 1}, true},         // down an axis, off by cos 90
+      {{1e-25, 0, 1}, {0, 0, 1}, false}, {{1, 1, 1}, {0, 0, 1e-300}, true},
+      {{1, 1, 1}, {0, 0, 1e30}, true},   {{1, 1, 1}, {0, 0, 0}, false},
+  };
+  for (const auto& c : cases) {
+    CGlScene scene;
+    std::copy(c.up, c.up + 3, scene.settings.up);
+    const double origin[3] = {0, 0, 0};
+    glLoadIdentity();
+    scene.LookAt(c.sight, origin);
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    const double side = std::sqrt(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]);
+    EXPECT_EQ(std::fabs(side - 1) < 1e-6, c.oriented) << c.sight[0] << " " << c.up[2];
+    EXPECT_EQ(UpOrientsSight(c.sight, c.up), c.oriented) << c.sight[0] << " " << c.up[2];
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Hit order, pick names, triad feedback and the material
+// Hit order, pick names, triad label alignment and the material
 // colours: the parts of picking and drawing that need no window.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -67,86 +67,6 @@ TEST(PickNames, EncodeNearTheLimitRoundTripsAndRefusesPastIt) {
     EXPECT_EQ(name % 10, c.kind) << c.index;
     EXPECT_EQ(name / 10, static_cast<unsigned long long>(c.index)) << c.index;
   }
-}
-
-TEST(TriadFeedback, TipFromThePointAndOriginFromTheLine) {
-  const float buf[] = {
-      static_cast<float>(GL_PASS_THROUGH_TOKEN),
-      7,
-      static_cast<float>(GL_POINT_TOKEN),
-      80,
-      90,
-      0.5f,
-      1,
-      0,
-      0,
-      1,
-      static_cast<float>(GL_LINE_RESET_TOKEN),
-      70,
-      70,
-      0.5f,
-      1,
-      0,
-      0,
-      1,
-      80,
-      90,
-      0.5f,
-      1,
-      0,
-      0,
-      1,
-  };
-  double tip[2], origin[2];
-  ASSERT_TRUE(ParseTriadFeedback(buf, static_cast<int>(std::size(buf)), 7, tip, origin));
-  EXPECT_DOUBLE_EQ(tip[0], 80);
-  EXPECT_DOUBLE_EQ(tip[1], 90);
-  EXPECT_DOUBLE_EQ(origin[0], 70);
-  EXPECT_DOUBLE_EQ(origin[1], 70);
-  // A polygon token is stepped over; a clipped point leaves no tip.
-  const float clipped[] = {
-      static_cast<float>(GL_POLYGON_TOKEN),
-      3,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      static_cast<float>(GL_LINE_TOKEN),
-      70,
-      70,
-      0.5f,
-      1,
-      0,
-      0,
-      1,
-      120,
-      70,
-      0.5f,
-      1,
-      0,
-      0,
-      1,
-  };
-  EXPECT_FALSE(ParseTriadFeedback(clipped, static_cast<int>(std::size(clipped)), 7, tip, origin));
-  // A truncated buffer is not read past its end.
-  EXPECT_FALSE(ParseTriadFeedback(buf, 5, 7, tip, origin));
 }
 
 TEST(TriadFeedback, LabelAlignmentFromTipAndOrigin) {

@@ -12,13 +12,16 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gl_test_util.h"
 #include "support/pinned_renderer.h"
+#include "platform/text_lines.h"
 #include "viewer/eye_file.h"
+#include "viewer/gl/ui_hooks.h"
 #include "viewer/gl/gl_view.h"
 
 namespace {
@@ -48,6 +51,18 @@ bool Near(QRgb c, int r, int g, int b, int tol = 6) {
 
 std::string Rgb(QRgb c) {
   return std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c));
+}
+
+// Red and green arrowheads of the axis mark in the lower left corner.
+bool AxisMarkDrawn(const QImage& img) {
+  int red = 0, green = 0;
+  for (int y = 180; y < 280; ++y)
+    for (int x = 20; x < 120; ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60) ++red;
+      if (qGreen(c) > 150 && qRed(c) < 60 && qBlue(c) < 60) ++green;
+    }
+  return red > 5 && green > 5;
 }
 
 class SceneViewTest : public ::testing::Test {
@@ -95,16 +110,7 @@ TEST_F(SceneViewTest, GradientBackgroundSurfacesEdgesAndTriad) {
   for (int x = 197; x <= 203; ++x)
     if (Near(img.pixel(x, 150), 0, 0, 0, 30)) ++dark;
   EXPECT_GE(dark, 1);
-  // The triad in the lower left corner: red, green and blue arrowheads.
-  int red = 0, green = 0;
-  for (int y = 180; y < 280; ++y)
-    for (int x = 20; x < 120; ++x) {
-      const QRgb c = img.pixel(x, y);
-      if (qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60) ++red;
-      if (qGreen(c) > 150 && qRed(c) < 60 && qBlue(c) < 60) ++green;
-    }
-  EXPECT_GT(red, 5);
-  EXPECT_GT(green, 5);
+  EXPECT_TRUE(AxisMarkDrawn(img));
   // Labels X, Y, Z: three black shadows and the coloured text each.
   const auto& overlay = view_->Scene().overlay;
   ASSERT_EQ(overlay.size(), 12u);
@@ -648,6 +654,47 @@ TEST_F(SceneViewTest, ResetSceneReadsTheSettingsAgain) {
   view_->ResetScene();
   const QImage img = view_->grabFramebuffer();
   EXPECT_TRUE(Near(img.pixel(kA), 20, 200, 20, 2)) << Rgb(img.pixel(kA));
+}
+
+// A square shell of any finite size and place fills the middle of the view
+// from above, and the axis mark is drawn, before and after a drag; nodes too
+// close for any scale are one point: the axis mark alone.
+TEST_F(SceneViewTest, ModelsOfExtremeCoordinatesShowWithTheAxisMark) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const struct {
+    const char* what;
+    double lo, hi;  // x and y of two opposite corners
+    bool shown;
+  } cases[] = {{"+-1e308", -1e308, 1e308, true}, {"the largest doubles", -kMax, kMax, true},
+               {"denormal", 0, 1e-320, false}};
+  std::vector<std::unique_ptr<CDispModel>> docs;  // each set up anew
+  for (const auto& c : cases) {
+    CDispModel& doc = *docs.emplace_back(std::make_unique<CDispModel>());
+    BuildModel(doc, {{1, c.lo, c.lo, 0}, {2, c.hi, c.lo, 0}, {3, c.hi, c.hi, 0}, {4, c.lo, c.hi, 0}},
+               {{101, 7, {1, 2, 3, 4}}}, {{7, 200, 60, 40}});
+    QImage img = Show(doc, "eye = 0 0 1.5\nup = 0 1 0\ndcolor = 180 180 180\n");
+    EXPECT_EQ(doc.TooSmallToScale(), !c.shown) << c.what;
+    for (int drag = 0; drag < 2; ++drag) {
+      EXPECT_TRUE(view_->Scene().CameraValid()) << c.what;
+      EXPECT_EQ(Near(img.pixel(200, 150), 180, 180, 180, 2), c.shown) << c.what << " " << drag;
+      EXPECT_TRUE(AxisMarkDrawn(img)) << c.what << " " << drag;
+      EXPECT_EQ(view_->Scene().overlay.size(), 12u) << c.what << " " << drag;
+      view_->Scene().Orbit(0, 0, 0, 10);
+      img = view_->grabFramebuffer();
+    }
+  }
+}
+
+// A line past the bound in a settings file is told once the paint is over.
+TEST_F(SceneViewTest, ASettingsLineTooLongIsTold) {
+  std::vector<std::string> told;
+  SetMessageHook([&](const QString& text, MsgIcon) { told.push_back(text.toStdString()); });
+  CDispModel doc;
+  TwoShells(doc);
+  Show(doc, std::string(kTopView) + std::string(plat::LineReader::kMaxLineBytes + 1, ' '));
+  EXPECT_TRUE(WaitFor([&] { return !told.empty(); }, 10000));
+  SetMessageHook(nullptr);
+  EXPECT_EQ(told, std::vector<std::string>{dir_.Path() + "/model.viw：6行目の長さが上限の1048576ﾊﾞｲﾄを超えています。途中までのデータを読み込みました"});
 }
 
 // Resident memory of the process (0 where /proc is missing).

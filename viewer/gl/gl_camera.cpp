@@ -11,8 +11,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-double Length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
 bool Finite3(const double v[3]) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
@@ -72,7 +70,7 @@ void CGlScene::ToModel(const double scaled[3], double out[3]) const {
   for (int i = 0; i < 3; ++i) out[i] = scaled[i] / scale - offset[i];
 }
 
-double CGlScene::DollyStep() const { return Length3(settings.dollyStep); }
+double CGlScene::DollyStep() const { return VectorLength(settings.dollyStep); }
 
 bool CGlScene::CameraValid() const { return CameraUsable(settings); }
 
@@ -88,7 +86,7 @@ bool CGlScene::CameraUsable(const CViewSettings& s) const {
   ToScaled(s.eye, e);
   ToScaled(s.center, c);
   for (int i = 0; i < 3; ++i) d[i] = e[i] - c[i];
-  if (!(Length3(e) <= kFarthest && Length3(c) <= kFarthest && Length3(d) >= kNearest)) return false;
+  if (!(VectorLength(e) <= kFarthest && VectorLength(c) <= kFarthest && VectorLength(d) >= kNearest)) return false;
   // No up direction, or one along the line of sight, gives the view no
   // orientation: nothing is drawn.
   return UpOrientsSight(d, s.up);
@@ -140,7 +138,7 @@ void CGlScene::Dolly(double n, bool fast) {
     ToScaled(settings.eye, e);
     ToScaled(settings.center, c);
     for (int i = 0; i < 3; ++i) v[i] = c[i] - e[i];
-    const double len = Length3(v);
+    const double len = VectorLength(v);
     if (!(len > 0)) return;
     double t = DollyStep() / len * n;
     if (fast) t *= 10.0;
@@ -160,7 +158,8 @@ void CGlScene::RotateAxis(int kind, double angle, double P[3], const double Q[3]
     if (settings.flip) x = -x;
     const double dx = P[0] - Q[0];
     const double dy = P[1] - Q[1];
-    const double g = std::sqrt(dx * dx + dy * dy);
+    const double across[3] = {dx, dy, 0};
+    const double g = VectorLength(across);
     if (g > 1e-20) {
       const double zp = P[2] - Q[2];
       P[2] = Q[2] + zp * std::cos(x) + g * std::sin(x);
@@ -301,7 +300,7 @@ void CGlScene::SetAxisView(double elevation, double azimuth) {
   GuardedMove([&] {
     double v[3];
     for (int i = 0; i < 3; ++i) v[i] = settings.eye[i] - settings.center[i];
-    const double d = Length3(v);
+    const double d = VectorLength(v);
     for (int i = 0; i < 3; ++i) settings.center[i] = modelMiddle[i];
     settings.eye[0] = settings.center[0] + d;
     settings.eye[1] = settings.center[1];
@@ -320,7 +319,7 @@ void CGlScene::SetAxisViewReverse(double elevation, double azimuth) {
   GuardedMove([&] {
     double v[3];
     for (int i = 0; i < 3; ++i) v[i] = settings.eye[i] - settings.center[i];
-    const double d = Length3(v);
+    const double d = VectorLength(v);
     settings.center[0] = settings.eye[0] - d;
     settings.center[1] = settings.eye[1];
     settings.center[2] = settings.eye[2];
@@ -416,7 +415,7 @@ bool CGlScene::OnKey(int key, bool ctrl, bool shift, int repeat) {
       ToScaled(settings.eye, e);
       ToScaled(settings.center, c);
       for (int i = 0; i < 3; ++i) u[i] = c[i] - e[i];
-      const double len = Length3(u);
+      const double len = VectorLength(u);
       if (len > 0) shiftBoth(-0.05 * u[0] / len, -0.05 * u[1] / len, -0.05 * u[2] / len);
       return true;
     }

@@ -57,7 +57,6 @@ class CGlListSet {
   // Names for every number (context current); false (`error`) when the
   // driver gives none. Later calls keep the names.
   bool Generate(std::string& error);
-  bool HasNames() const { return m_base != 0; }
   unsigned Base() const { return m_base; }
   int Count() const { return m_base != 0 ? kListCount : 0; }
 

@@ -4,7 +4,6 @@
 // mode keeps memory in the driver for every polygon it draws), and the
 // nearest element is labelled.
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -150,10 +149,7 @@ PickResult CGlScene::Pick(const CDispModel& doc, const SceneRect& rect, int x, i
 
   SetProjection(doc, x, y, 0.5, rect, true);
   for (int i = 0; i < 3; ++i) target[i] = settings.center[i];
-  double e[3], c[3];
-  ToScaled(settings.eye, e);
-  ToScaled(settings.center, c);
-  gluLookAt(e[0], e[1], e[2], c[0], c[1], c[2], settings.up[0], settings.up[1], settings.up[2]);
+  LookAtCamera();
   // The driver keeps its matrices in float and multiplies them in float.
   float proj[16], view[16], m[16];
   glGetFloatv(GL_PROJECTION_MATRIX, proj);

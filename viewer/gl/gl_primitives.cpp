@@ -11,19 +11,11 @@
 
 void Vertex(const double p[3]) { glVertex3d(p[0], p[1], p[2]); }
 
-void CQuadStaging::Add(const double p[4][3], const double n[3]) {
-  if (m_aVertices.empty()) {
-    m_aVertices.resize(static_cast<size_t>(kChunkQuads) * 12);
-    if (m_bNormals) m_aNormals.resize(static_cast<size_t>(kChunkQuads) * 12);
-  }
+void CQuadStaging::Add(const double p[4][3]) {
+  if (m_aVertices.empty()) m_aVertices.resize(static_cast<size_t>(kChunkQuads) * 12);
   float* v = m_aVertices.data() + static_cast<size_t>(m_nQuads) * 12;
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < 3; ++j) v[3 * k + j] = static_cast<float>(p[k][j]);
-  if (m_bNormals && n) {
-    float* w = m_aNormals.data() + static_cast<size_t>(m_nQuads) * 12;
-    for (int k = 0; k < 4; ++k)
-      for (int j = 0; j < 3; ++j) w[3 * k + j] = static_cast<float>(n[j]);
-  }
   ++m_nQuads;
 }
 
@@ -31,20 +23,11 @@ void CQuadStaging::Draw(int first, int count) const {
   if (count <= 0 || first < 0 || first + count > m_nQuads) return;
   // Inside a list build the vertices go to a buffer object rather than into
   // the list.
-  if (!m_bNormals && CListBatches::BuildDraws(m_aVertices.data(), 4 * first, 4 * count, m_bFilled))
-    return;
+  if (CListBatches::BuildDraws(m_aVertices.data(), 4 * first, 4 * count, m_bFilled)) return;
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, m_aVertices.data());
-  if (m_bNormals) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, m_aNormals.data());
-  }
   glDrawArrays(GL_QUADS, 4 * first, 4 * count);
   glDisableClientState(GL_VERTEX_ARRAY);
-  if (m_bNormals) {
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glNormal3fv(m_aNormals.data() + static_cast<size_t>(first + count) * 12 - 3);
-  }
 }
 
 long long CFaceStaging::Add(const double p[4][3], int corners, const double n[3], const float rgb[3]) {

@@ -19,24 +19,20 @@ bool MaterialInsidePrimitive();
 // far more. The staging holds one chunk and is reused; the caller draws
 // (and clears) it whenever it is full.
 //
-// The pictures are those of glBegin(GL_QUADS) with glVertex3d (and
-// glNormal3dv when normals are staged): the same primitive, vertex order
-// and per-vertex values (the driver rounds doubles to these same floats).
-// Colours are set outside the draw. After a draw the arrays are disabled
-// again and, with normals, the current normal is set to the last quad's, as
-// the immediate drawing left it. Inside a list build, quads without normals
-// go to the list's buffer objects (CListBatches) instead.
+// The pictures are those of glBegin(GL_QUADS) with glVertex3d: the same
+// primitive, vertex order and per-vertex values (the driver rounds doubles
+// to these same floats). Colours and normals are set outside the draw.
+// After a draw the array is disabled again. Inside a list build the quads go
+// to the list's buffer objects (CListBatches) instead.
 class CQuadStaging {
  public:
-  static constexpr int kChunkQuads = 1 << 15;  // 3 MB with normals
+  static constexpr int kChunkQuads = 1 << 15;  // 1.5 MB
   // The polygon mode the quads are drawn in.
   enum Mode { kFilled, kOutlined };
-  explicit CQuadStaging(Mode mode, bool withNormals = false)
-      : m_bFilled(mode == kFilled), m_bNormals(withNormals) {}
+  explicit CQuadStaging(Mode mode) : m_bFilled(mode == kFilled) {}
 
-  // Stages a quad: four corners (display coordinates) and, with normals,
-  // its normal for each corner.
-  void Add(const double p[4][3], const double n[3] = nullptr);
+  // Stages a quad: four corners (display coordinates).
+  void Add(const double p[4][3]);
   int Count() const { return m_nQuads; }
   bool Full() const { return m_nQuads >= kChunkQuads; }
   // GL_QUADS of the staged quads [first, first + count).
@@ -45,10 +41,8 @@ class CQuadStaging {
 
  private:
   bool m_bFilled;
-  bool m_bNormals;
   int m_nQuads = 0;
   std::vector<float> m_aVertices;
-  std::vector<float> m_aNormals;
 };
 
 // Filled faces of 3 or 4 corners, each with its flat normal and its opaque

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 // ---------------------------------------------------------------------------
 // Life cycle
@@ -92,33 +93,34 @@ void CGlScene::BindModel(const CDispModel& doc, const SceneValues* values) {
 int CGlScene::Setup(const CDispModel& doc, const SceneFiles& files, const SceneValues* values,
                     void (*initSettings)(CViewSettings&)) {
   lastError.clear();
+  settingsRefusals.clear();
   m_nodeIndex.Clear();
   BindModel(doc, values);
   if (NodeCount() < 1) return kSetupNoNodes;
 
   (initSettings ? initSettings : InitViewSettings)(settings);
-  ReadViewSettingsFiles(settings, files.programDir, files.dataDir, files.dataName);
+  ReadViewSettingsFiles(settings, files.programDir, files.dataDir, files.dataName, &settingsRefusals);
   // A factor of 0 or less would divide the projection by zero.
   if (!(settings.factor > 0) || !std::isfinite(settings.factor)) settings.factor = 1.0;
   useExtentProjection = settings.frmsize[0] < 1e-5 ? 1 : 0;
 
   TakeNormalisation(doc);
-  const double sx = doc.m_dMaxX - doc.m_dMinX;
-  const double sy = doc.m_dMaxY - doc.m_dMinY;
-  const double sz = doc.m_dMaxZ - doc.m_dMinZ;
-  double e = sx;
-  if (sy > e) e = sy;
-  if (sz > e) e = sz;
-  modelMiddle[0] = (doc.m_dMinX + doc.m_dMaxX) / 2;
-  modelMiddle[1] = (doc.m_dMinY + doc.m_dMaxY) / 2;
-  modelMiddle[2] = (doc.m_dMinZ + doc.m_dMaxZ) / 2;
+  // The largest extent; past the largest double for a model out to it.
+  double e = 2 * doc.HalfExtent();
+  doc.BoxMiddle(modelMiddle);
   // All nodes in one point: keep the eye off the centre by the distance a
   // model of the normal scaled size would have.
-  if (!(e > 0) || !std::isfinite(e)) e = scale > 0 ? 2.0 / scale : 2.0;
+  if (!(e > 0)) e = 2.0 / scale;
 
   if (!settings.centerGiven)
     for (int i = 0; i < 3; ++i) settings.center[i] = modelMiddle[i];
-  const double dd = settings.persp == 0 ? 5 * e : e;
+  double dd = settings.persp == 0 ? 5 * e : e;
+  // The eye and its distance stay within the doubles: a model out to the
+  // largest of them is looked at from nearer.
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  dd = std::min(dd, kLargest / 2);
+  for (int i = 0; i < 3; ++i)
+    if (settings.center[i] > 0) dd = std::min(dd, kLargest - settings.center[i]);
   if (settings.eyeGiven) {
     for (int i = 0; i < 3; ++i) settings.eye[i] = settings.eye[i] / scale - offset[i];
   } else {
@@ -217,9 +219,7 @@ bool CGlScene::SetProjection(const CDispModel& doc, int x, int y, double pickSiz
   }
   const double factor = EffectiveFactor();
   if (useExtentProjection) {
-    double l = (doc.m_dMaxX - doc.m_dMinX) * doc.m_dScale;
-    l = std::max(l, (doc.m_dMaxY - doc.m_dMinY) * doc.m_dScale);
-    l = std::max(l, (doc.m_dMaxZ - doc.m_dMinZ) * doc.m_dScale);
+    double l = 2 * (doc.HalfExtent() * doc.m_dScale);
     if (!(l > 0) || !std::isfinite(l)) l = 2.0;  // all nodes in one point
     l /= factor;
     orthographic = settings.persp ? 0 : 1;
@@ -252,6 +252,19 @@ bool CGlScene::SetProjection(const CDispModel& doc, int x, int y, double pickSiz
   return true;
 }
 
+void CGlScene::LookAt(const double eye[3], const double centre[3]) const {
+  double up[3];
+  ScaledToUnitRange(settings.up, up);
+  gluLookAt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], up[0], up[1], up[2]);
+}
+
+void CGlScene::LookAtCamera() const {
+  double e[3], c[3];
+  ToScaled(settings.eye, e);
+  ToScaled(settings.center, c);
+  LookAt(e, c);
+}
+
 // ---------------------------------------------------------------------------
 // Frame
 
@@ -265,12 +278,9 @@ void CGlScene::Draw(const CDispModel& doc, const SceneRect& rect, const SceneVal
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   for (int i = 0; i < 3; ++i) target[i] = settings.center[i];
-  double e[3], c[3];
-  ToScaled(settings.eye, e);
-  ToScaled(settings.center, c);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(e[0], e[1], e[2], c[0], c[1], c[2], settings.up[0], settings.up[1], settings.up[2]);
+  LookAtCamera();
 
   if (!m_lists.Built(kListTriad)) DrawAxisTriad(true);
   m_lists.Call(kListBackground);

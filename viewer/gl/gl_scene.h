@@ -99,14 +99,6 @@ PickResult DecodePickName(unsigned name, const CDispModel& doc);
 constexpr long long kMaxPickIndex = (0xFFFFFFFFLL - 9) / 10;
 bool EncodePickName(long long index, unsigned kind, unsigned& name);
 
-// Window positions of the tip (a point token) and of the origin (the first
-// vertex of a line token) in a feedback buffer of GL_3D_COLOR vertices
-// (`floatsPerVertex` floats each, 7 in RGBA mode). Point, line, line-reset,
-// polygon, bitmap, pixel and pass-through tokens are understood. False when
-// either is missing.
-bool ParseTriadFeedback(const float* buffer, int count, int floatsPerVertex, double tip[2],
-                        double origin[2]);
-
 // Text alignment of an axis label from its tip against the triad origin
 // (window coordinates, y up).
 void TriadLabelAlign(const double tip[2], const double origin[2], OverlayText::HAlign& h,
@@ -157,6 +149,12 @@ class CGlScene {
   // is then skipped).
   bool SetProjection(const CDispModel& doc, int x, int y, double pickSize, const SceneRect& rect,
                      bool picking);
+  // gluLookAt from `eye` to `centre` (scaled coordinates) with the settings'
+  // up scaled to unit range, as UpOrientsSight judges it: an up of any
+  // length orients the view.
+  void LookAt(const double eye[3], const double centre[3]) const;
+  // The same from the camera's eye to its centre.
+  void LookAtCamera() const;
   // One frame. Overlay texts (axis labels) are left in `overlay`.
   void Draw(const CDispModel& doc, const SceneRect& rect, const SceneValues* values = nullptr);
   // Names the element under (x, y) (client pixels, y down) and adds its
@@ -279,6 +277,8 @@ class CGlScene {
   std::vector<OverlayText> overlay;   // texts of the frame in progress
   PickResult lastPick;
   std::string lastError;
+  // Lines too long in the settings files the last set-up read, as told.
+  std::vector<std::string> settingsRefusals;
 
   // Copies the document's scale and offset into the scene.
   void TakeNormalisation(const CDispModel& doc);

@@ -79,55 +79,6 @@ void MaterialPolygon(CPolygonRun& run, const double p[4][3], int corners, const 
 
 }  // namespace
 
-bool ParseTriadFeedback(const float* buffer, int count, int floatsPerVertex, double tip[2],
-                        double origin[2]) {
-  bool haveTip = false, haveOrigin = false;
-  int i = 0;
-  auto vertexFits = [&](int at, int vertices) {
-    return at + static_cast<long long>(vertices) * floatsPerVertex <= count;
-  };
-  while (i < count) {
-    const int token = static_cast<int>(buffer[i++]);
-    switch (token) {
-      case GL_POINT_TOKEN:
-      case GL_BITMAP_TOKEN:
-      case GL_DRAW_PIXEL_TOKEN:
-      case GL_COPY_PIXEL_TOKEN:
-        if (!vertexFits(i, 1)) return haveTip && haveOrigin;
-        if (token == GL_POINT_TOKEN && !haveTip) {
-          tip[0] = buffer[i];
-          tip[1] = buffer[i + 1];
-          haveTip = true;
-        }
-        i += floatsPerVertex;
-        break;
-      case GL_LINE_TOKEN:
-      case GL_LINE_RESET_TOKEN:
-        if (!vertexFits(i, 2)) return haveTip && haveOrigin;
-        if (!haveOrigin) {
-          origin[0] = buffer[i];
-          origin[1] = buffer[i + 1];
-          haveOrigin = true;
-        }
-        i += 2 * floatsPerVertex;
-        break;
-      case GL_POLYGON_TOKEN: {
-        if (i >= count) return haveTip && haveOrigin;
-        const int n = static_cast<int>(buffer[i++]);
-        if (n < 0 || !vertexFits(i, n)) return haveTip && haveOrigin;
-        i += n * floatsPerVertex;
-        break;
-      }
-      case GL_PASS_THROUGH_TOKEN:
-        ++i;
-        break;
-      default:
-        return haveTip && haveOrigin;  // not a token: the buffer is not understood
-    }
-  }
-  return haveTip && haveOrigin;
-}
-
 void TriadLabelAlign(const double tip[2], const double origin[2], OverlayText::HAlign& h,
                      OverlayText::VAlign& v) {
   if (tip[0] > origin[0] + 3)
@@ -662,7 +613,8 @@ void CGlScene::DrawAxisTriad(bool build) {
   const double len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
   if (len > 0 && std::isfinite(len))
     for (double& v : dir) v = v / len * 10.0;
-  gluLookAt(dir[0], dir[1], dir[2], 0, 0, 0, settings.up[0], settings.up[1], settings.up[2]);
+  const double origin[3] = {0, 0, 0};
+  LookAt(dir, origin);
   if (m_lists.Built(kListTriad)) m_lists.Call(kListTriad);
 }
 

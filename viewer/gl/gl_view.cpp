@@ -18,6 +18,7 @@
 
 #include "platform/heap.h"
 #include "viewer/gl/cjk_font.h"
+#include "viewer/gl/ui_hooks.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ bool CGlView::RenderFrame() {
     }
     if (r < 0) return false;
     m_scene.initialised = 1;
+    TellSettingsRefusals();
   }
   if (!m_scene.contextCreated && !m_scene.SetupContext(m_scene.settings.stencil)) return false;
   const SceneRect rc = ClientRect();
@@ -236,6 +238,11 @@ bool CGlView::RenderFrame() {
     m_scene.Pick(d, rc, m_pickPoint.x(), m_pickPoint.y());
   }
   return true;
+}
+
+void CGlView::TellSettingsRefusals() {
+  for (const std::string& text : m_scene.settingsRefusals)
+    QTimer::singleShot(0, this, [this, text] { ShowMessage(window(), TextToQString(text), MsgIcon::kWarning); });
 }
 
 void CGlView::showEvent(QShowEvent* event) {

@@ -52,7 +52,6 @@ class CGlView : public QOpenGLWidget {
   // Device pixels of a point in widget coordinates.
   QPoint ToDevice(const QPoint& pos) const;
 
-  void SetOverlayFont(const QFont& font) { m_overlayFont = font; }
   const QFont& OverlayFont() const { return m_overlayFont; }
 
   // Paints overlay texts (device-pixel positions) with a painter on a
@@ -83,6 +82,9 @@ class CGlView : public QOpenGLWidget {
   virtual bool RenderFrame();
   // Texts over the picture; the default paints the scene's overlay.
   virtual void PaintOverlay(QPainter& painter);
+  // Tells, once the paint is over, the lines too long that the scene's
+  // set-up met in the settings files.
+  void TellSettingsRefusals();
   // True for a view that writes the first-picture report itself (its first
   // drawn frame is not yet its complete picture); the default reports the
   // first frame that drew the document, once swapped.

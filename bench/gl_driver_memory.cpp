@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_primitives.h"
 #include "viewer/gl/gl_view.h"
 
@@ -96,8 +97,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no OpenGL context\n");
     return 1;
   }
-  std::printf("%s, %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  // The cures this driver gets (CPolygonRun breaks its runs only where
+  // breakPolygonRuns is on).
+  CGlDriver::Describe();
+  std::printf("%s\n\n", CGlDriver::Current().Report().c_str());
 
   std::printf("bytes kept per primitive of a deleted list (%d primitives a list)\n", kQuads);
   struct Mode {

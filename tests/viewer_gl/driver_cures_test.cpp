@@ -2,9 +2,11 @@
 // of them and with none, which must agree within an edge band, leave the
 // same state behind and give back every list and buffer name.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "edge_band.h"
@@ -14,28 +16,87 @@
 
 namespace {
 
-TEST(DriverCures, OnlyForTheMeasuredDriverUnlessForced) {
+constexpr int kSize = 160;
+
+// Each cure where its fault lives: Mesa's list faults on every Mesa driver
+// but the list break on zink, the rasteriser's on llvmpipe and softpipe by
+// their own names, the split by the probe; OV_GL_CURES item by item.
+TEST(DriverCures, EachWhereItsFaultLivesUnlessForced) {
+  const char* const kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+  const char* const kMesa22 = "4.5 (Compatibility Profile) Mesa 22.3.6";
   struct Case {
-    const char *renderer, *version, *force;
-    bool on;
+    const char *renderer, *version;
+    bool splitsAcross;
+    const char* force;
+    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws, playbackSplits
   };
   const Case cases[] = {
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", "4.5 (Compatibility Profile) Mesa 22.3.6", nullptr, true},
-      {"llvmpipe (LLVM 17.0.6, 256 bits)", "4.5 (Compatibility Profile) Mesa 24.0.5", nullptr, false},
-      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, false},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", true},
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", "4.5 (Compatibility Profile) Mesa 22.3.6", "off", false},
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", "4.5 (Compatibility Profile) Mesa 22.3.6", "maybe", true},
+      {kLlvmpipe, kMesa22, true, nullptr, "1111"},
+      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", true, nullptr, "1111"},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", true, nullptr, "1111"},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", true, nullptr, "0101"},
+      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", false, nullptr, "1100"},
+      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", false, nullptr, "1100"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", false, nullptr, "0000"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", false, "on", "1111"},
+      {kLlvmpipe, kMesa22, true, "off", "0000"},
+      {kLlvmpipe, kMesa22, true, "playbackSplits=off", "1110"},
+      {kLlvmpipe, kMesa22, true, "off,cutOutlineDraws=on,breakPolygonRuns=on", "1010"},
+      {kLlvmpipe, kMesa22, true, "off,on,stencilDrawnDirectly=off", "1011"},
+      {kLlvmpipe, kMesa22, true, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "1111"},
   };
   for (const Case& c : cases) {
-    const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, c.force);
-    for (bool flag : {k.breakPolygonRuns, k.stencilDrawnDirectly, k.compileThenCall, k.cutOutlineDraws,
-                      k.materialInsidePrimitive, k.playbackSplits})
-      EXPECT_EQ(flag, c.on) << c.renderer << " / " << c.version << " / " << (c.force ? c.force : "-");
+    GlDriverProbe probe;
+    probe.ran = true;
+    probe.listSplitsQuadsAcross = c.splitsAcross;
+    const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, probe, c.force);
+    std::string on;
+    for (bool flag : {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws, k.playbackSplits})
+      on += flag ? '1' : '0';
+    EXPECT_EQ(on, c.on) << c.renderer << " / " << c.version << " / " << (c.force ? c.force : "-");
   }
 }
 
-constexpr int kSize = 160;
+// The probe finds the split this driver's list playback makes, and
+// leaves the state it found: the framebuffer bound, the matrices, the
+// enables, the clear colour.
+TEST(DriverCures, TheProbeReadsTheSplitAndLeavesTheState) {
+  OffscreenGl gl(kSize);
+  ASSERT_TRUE(gl.Ok());
+  glEnable(GL_DEPTH_TEST);
+  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  GLint framebuffer = 0, viewport[4] = {};
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  CGlDriver::Describe();
+  const CGlDriver& d = CGlDriver::Current();
+  ASSERT_TRUE(d.probe.ran);
+  // Every Mesa measured plays a list's quad back cut along (1, 3).
+  if (d.version.find("Mesa") != std::string::npos) {
+    EXPECT_TRUE(d.probe.listSplitsQuadsAcross) << d.Report();
+  }
+  EXPECT_LT(d.probe.milliseconds, 200.0);
+  GLint after = 0, viewportAfter[4] = {};
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+  glGetIntegerv(GL_VIEWPORT, viewportAfter);
+  EXPECT_EQ(after, framebuffer);
+  EXPECT_EQ(std::vector<GLint>(viewportAfter, viewportAfter + 4), std::vector<GLint>(viewport, viewport + 4));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  float clear[4] = {}, projection[16] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  EXPECT_FLOAT_EQ(clear[2], 0.75f);
+  EXPECT_FLOAT_EQ(projection[0], 2.0f);
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_NE(d.Report().find("; cures: "), std::string::npos) << d.Report();
+}
 
 // Shells of the four part kinds (one flagged), member faces along them
 // (a triangle among them), a segment and a thick closed outline.
@@ -96,17 +157,11 @@ std::vector<float> State() {
   return s;
 }
 
-// Whether this machine's driver has the faults the cures are for.
-bool faulty = false;
-
 Frame Draw(const char* cures, int displayMode, bool stencil, bool surfaces) {
   setenv("OV_GL_CURES", cures, 1);
   Frame out;
   OffscreenGl gl(kSize);
   if (!gl.Ok()) return out;
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  faulty = CGlDriver::CuresFor(renderer ? renderer : "", version ? version : "", nullptr).compileThenCall;
   const long lists = CGlListSet::LiveNames(), parts = CListBatches::LiveNames();
   CDispModel doc;
   Model(doc);
@@ -144,11 +199,7 @@ TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {
     ASSERT_FALSE(on.first.empty());
     const std::string what = "mode " + std::to_string(c.displayMode) + (c.stencil ? " stencil" : "") +
                              (c.surfaces ? "" : " wireframe");
-    // The frame that builds the lists draws them compiled and executed at
-    // once without the cures: a driver with the faults colours it wrong.
-    if (!faulty) {
-      EXPECT_EQ(EdgeBandDifference(on.first, off.first, kSize, kSize), "") << what;
-    }
+    EXPECT_EQ(EdgeBandDifference(on.first, off.first, kSize, kSize), "") << what;
     EXPECT_EQ(EdgeBandDifference(on.second, off.second, kSize, kSize), "") << what;
     EXPECT_EQ(on.first, on.second) << what;  // a list built and then played draws the same
     EXPECT_EQ(on.state, off.state) << what;

@@ -71,14 +71,14 @@ const std::vector<GLuint>& PlainTriangles(int n) {
 
 const std::vector<GLuint>& QuadTriangles(int quads) {
   static std::vector<GLuint> indices;
-  if (!CGlDriver::Cures().playbackSplits) return PlainTriangles(quads);
+  if (!CGlDriver::ListsCutQuadsAcross()) return PlainTriangles(quads);
   return SplitTriangles(indices, quads, {0, 1, 3, 1, 2, 3});
 }
 
 // A GL_POLYGON of four corners.
 const std::vector<GLuint>& FaceTriangles(int faces) {
   static std::vector<GLuint> indices;
-  if (!CGlDriver::Cures().playbackSplits) return PlainTriangles(faces);
+  if (!CGlDriver::ListsCutQuadsAcross()) return PlainTriangles(faces);
   return SplitTriangles(indices, faces, {1, 2, 0, 2, 3, 0});
 }
 
@@ -519,7 +519,7 @@ void CListBatches::DrawSharedQuads(const Part& part, unsigned corners, unsigned 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
-  // Filled ones as quads, which a driver that splits them (playbackSplits)
+  // Filled ones as quads, which a driver whose lists cut them otherwise
   // splits as its list playback does. Outlines as BuildDraws's.
   const int most = !part.filled && CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : part.count;
   for (int v = 0; v < part.count; v += most) {

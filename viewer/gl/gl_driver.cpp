@@ -28,7 +28,7 @@ struct Flag {
 constexpr Flag kFlags[] = {{"breakPolygonRuns", &GlDriverCures::breakPolygonRuns},
                            {"stencilDrawnDirectly", &GlDriverCures::stencilDrawnDirectly},
                            {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws},
-                           {"playbackSplits", &GlDriverCures::playbackSplits}};
+                           {"outlinePolygonsAsQuads", &GlDriverCures::outlinePolygonsAsQuads}};
 
 void SetAll(GlDriverCures& c, bool on) {
   for (const Flag& f : kFlags) c.*f.member = on;
@@ -67,6 +67,7 @@ void Force(GlDriverCures& c, const std::string& force) {
 // back on which side of its diagonals the playback put a point: corner 0
 // white, the others black, smooth shading. Cut along (1, 3), the point past
 // that diagonal takes no white; cut along (0, 2), it takes about a quarter.
+// Then a polygon in line mode, whose middle must stay dark.
 // Every state it touches comes back; without framebuffers it does not run.
 GlDriverProbe Probe() {
   GlDriverProbe probe;
@@ -116,8 +117,20 @@ GlDriverProbe Probe() {
     // (12, 10): right of the diagonal (0, 2), past the diagonal (1, 3).
     unsigned char px[4] = {};
     glReadPixels(12, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    probe.listSplitsQuadsAcross = px[0] < 16;
+    // A polygon in line mode: only its outline (inset, off the middle)
+    // may light a pixel; a lit middle is an inner edge of its triangles.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor3f(1, 1, 1);
+    glBegin(GL_POLYGON);
+    for (const auto& c : corners) glVertex2f(0.8f * c[0], 0.8f * c[1]);
+    glEnd();
+    unsigned char middle[4 * 4 * 4] = {};
+    glReadPixels(6, 6, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    for (size_t i = 0; i < sizeof middle; i += 4) probe.linePolygonShowsInnerEdges |= middle[i] > 128;
     probe.ran = glGetError() == GL_NO_ERROR;
-    probe.listSplitsQuadsAcross = probe.ran && px[0] < 16;
+    if (!probe.ran) probe.listSplitsQuadsAcross = probe.linePolygonShowsInnerEdges = false;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -151,7 +164,7 @@ GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string
   c.breakPolygonRuns = mesa && !zink;
   c.stencilDrawnDirectly = mesa;
   c.cutOutlineDraws = softwareRasteriser;
-  c.playbackSplits = probe.listSplitsQuadsAcross;
+  c.outlinePolygonsAsQuads = probe.linePolygonShowsInnerEdges;
   if (force) Force(c, force);
   return c;
 }
@@ -162,8 +175,9 @@ std::string CGlDriver::Report() const {
     if (cures.*f.member) on += (on.empty() ? "" : ", ") + std::string(f.name);
   char ms[32];
   const auto end = std::to_chars(ms, ms + sizeof ms, probe.milliseconds, std::chars_format::fixed, 1).ptr;
-  return "OpenGL: " + renderer + ", " + version + "; cures: " + (on.empty() ? "none" : on) + "; probe " +
-         (probe.ran ? std::string(ms, end) + " ms" : "not run");
+  const std::string cut = probe.listSplitsQuadsAcross ? "(1, 3)" : "(0, 2)";
+  return "OpenGL: " + renderer + ", " + version + "; cures: " + (on.empty() ? "none" : on) + "; lists cut quads along " +
+         cut + (probe.ran ? ", probed in " + std::string(ms, end) + " ms" : ", not probed");
 }
 
 void CGlDriver::Describe() {

@@ -6,10 +6,13 @@
 // Each cure is decided where its fault lives: a fault of Mesa's display
 // lists on every Mesa driver (until a version is measured clean), a fault
 // of a rasteriser on that rasteriser (a layered driver such as zink or
-// virgl judged by its own name, not by the one under it), and a fault that
-// shows in pixels by a probe of the context. OV_GL_CURES forces them:
-// "on", "off", or a comma-separated list of those and of NAME=on|off, read
-// left to right (for example "off,playbackSplits=on").
+// virgl judged by its own name, not by the one under it), one that shows
+// in pixels by a probe of the context where it can be. OV_GL_CURES
+// forces them: "on", "off", or a comma-separated list of those and of
+// NAME=on|off, read left to right (for example "off,cutOutlineDraws=on").
+//
+// How the driver's list playback cuts a quad into triangles is probed as
+// well, and the buffer draws follow it.
 #pragma once
 #include <string>
 
@@ -26,25 +29,38 @@ struct GlDriverCures {
   // A list of stencil-outlined faces costs the driver kilobytes a face and
   // plays back no faster: such lists are drawn directly. Mesa's lists: about
   // 16 kB a face on llvmpipe of 22.3.6 (run-10000-100 with stencil = 1:
-  // 1830 MB listed, 269 MB drawn directly; bench/HISTORY.md).
+  // 1830 MB listed, 269 MB drawn directly; bench/HISTORY.md). Not on zink of
+  // 22.3.6: drawn directly, its stencil passes fill the faces black
+  // (SceneViewTest.StencilOutlinesGiveTheSameSilhouette); from a list right.
   bool stencilDrawnDirectly = false;
   // The cost of an outline draw grows with its vertices: outline draws are
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,
   // bench/README.md "Drivers").
   bool cutOutlineDraws = false;
-  // Quads and faces drawn from buffers are split into the triangles the
-  // driver's list playback makes, so that their pixels match its lists.
-  // Probed: a smooth-shaded quad played from a list shows which diagonal
-  // the playback cuts along (llvmpipe of 22.3.6: (0, 1, 3), (1, 2, 3); the
-  // 22 pictures of bench_gl --pictures differ by up to 445 pixels without).
-  bool playbackSplits = false;
+  // A polygon in line mode shows the inner edges of the triangles the
+  // driver cuts it into: outlines of three or four corners are drawn as
+  // triangles or quads in line mode, longer ones as line loops. Probed
+  // (zink of 22.3.6 over lavapipe: a quad's diagonal across every outlined
+  // slab and fans on column ends; LoadTest.KeywordFileLoadsInTheBackgroundAndIsDrawn,
+  // SceneViewTest.StencilOutlinesGiveTheSameSilhouette); the llvmpipes and
+  // softpipe measured are clean.
+  bool outlinePolygonsAsQuads = false;
 };
 
-// What the probe of a context found: whether it ran, and whether a list
-// played a quad (0, 1, 2, 3) back as the triangles (0, 1, 3), (1, 2, 3).
+// What the probe of a context found: whether it ran, whether a polygon in
+// line mode showed inner edges (outlinePolygonsAsQuads), and whether a list
+// played a quad (0, 1, 2, 3) back as the triangles (0, 1, 3), (1, 2, 3),
+// as every Mesa measured does (llvmpipe and softpipe of 22.3.6, zink,
+// llvmpipe of 25.0.7). Quads and faces drawn from buffers are then split
+// as the playback splits them, so that their pixels match the lists'
+// (without: up to 445 pixels of the 22 pictures of bench_gl --pictures on
+// llvmpipe of 22.3.6, z-fighting specks off every boundary in flagged
+// views, DriverCures.ThePlainPathAtTenThousandElementsHoldsThePictureRule).
+// Either split is plain OpenGL and costs the same: no flag forces it.
 struct GlDriverProbe {
   bool ran = false;
   bool listSplitsQuadsAcross = false;
+  bool linePolygonShowsInnerEdges = false;
   double milliseconds = 0.0;
 };
 
@@ -58,6 +74,7 @@ class CGlDriver {
   // first Describe, no cure is on.
   static const CGlDriver& Current();
   static const GlDriverCures& Cures() { return Current().cures; }
+  static bool ListsCutQuadsAcross() { return Current().probe.listSplitsQuadsAcross; }
   // Reads the current context's strings, probes it and reads OV_GL_CURES
   // again; with OV_GL_REPORT=1 writes Report() to standard error.
   static void Describe();
@@ -65,6 +82,7 @@ class CGlDriver {
   // it does not know is reported on standard error and ignored.
   static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const GlDriverProbe& probe,
                                 const char* force);
-  // One line: "OpenGL: RENDERER, VERSION; cures: NAME, ... (or none); probe N ms".
+  // One line: "OpenGL: RENDERER, VERSION; cures: NAME, ... (or none);
+  // lists cut quads along (1, 3) (or (0, 2)), probed in N ms".
   std::string Report() const;
 };

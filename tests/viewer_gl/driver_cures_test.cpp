@@ -21,39 +21,34 @@ constexpr int kSize = 160;
 
 // Each cure where its fault lives: Mesa's list faults on every Mesa driver
 // but the list break on zink, the rasteriser's on llvmpipe and softpipe by
-// their own names, the outline polygons by the probe; OV_GL_CURES item by
-// item.
+// their own names; OV_GL_CURES item by item.
 TEST(DriverCures, EachWhereItsFaultLivesUnlessForced) {
   const char* const kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
   const char* const kMesa22 = "4.5 (Compatibility Profile) Mesa 22.3.6";
   struct Case {
     const char *renderer, *version;
-    bool innerEdges;  // the probe saw a polygon's inner edges in line mode
     const char* force;
-    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws, outlinePolygonsAsQuads
+    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws
   };
   const Case cases[] = {
-      {kLlvmpipe, kMesa22, false, nullptr, "1110"},
-      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", false, nullptr, "1110"},
-      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", false, nullptr, "1110"},
-      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", true, nullptr, "0101"},
-      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", false, nullptr, "1100"},
-      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", false, nullptr, "1100"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", false, nullptr, "0000"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", false, "on", "1111"},
-      {kLlvmpipe, kMesa22, false, "off", "0000"},
-      {kLlvmpipe, kMesa22, false, "cutOutlineDraws=off", "1100"},
-      {kLlvmpipe, kMesa22, false, "off,cutOutlineDraws=on,breakPolygonRuns=on", "1010"},
-      {kLlvmpipe, kMesa22, false, "off,on,stencilDrawnDirectly=off", "1011"},
-      {kLlvmpipe, kMesa22, false, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "1110"},
+      {kLlvmpipe, kMesa22, nullptr, "111"},
+      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "111"},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "111"},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "010"},
+      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", nullptr, "110"},
+      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "110"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", nullptr, "000"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", "111"},
+      {kLlvmpipe, kMesa22, "off", "000"},
+      {kLlvmpipe, kMesa22, "cutOutlineDraws=off", "110"},
+      {kLlvmpipe, kMesa22, "off,cutOutlineDraws=on,breakPolygonRuns=on", "101"},
+      {kLlvmpipe, kMesa22, "off,on,stencilDrawnDirectly=off", "101"},
+      {kLlvmpipe, kMesa22, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "111"},
   };
   for (const Case& c : cases) {
-    GlDriverProbe probe;
-    probe.ran = true;
-    probe.linePolygonShowsInnerEdges = c.innerEdges;
-    const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, probe, c.force);
+    const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, c.force);
     std::string on;
-    for (bool flag : {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws, k.outlinePolygonsAsQuads})
+    for (bool flag : {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws})
       on += flag ? '1' : '0';
     EXPECT_EQ(on, c.on) << c.renderer << " / " << c.version << " / " << (c.force ? c.force : "-");
   }
@@ -126,8 +121,6 @@ void Model(CDispModel& m) {
   AddLinePrimitive(m, {{1, 18, 2}, {9, 18, 2}, {9, 12, 2}, {1, 12, 2}}, 1, 1);
 }
 
-constexpr const char* kPlain = "plain";
-
 struct Frame {
   std::vector<unsigned char> first, second;  // the frame that builds the lists, the one that plays them
   std::vector<float> state;
@@ -164,18 +157,14 @@ std::vector<float> State() {
 
 Frame Draw(const char* cures, int displayMode, bool stencil, bool surfaces, void (*model)(CDispModel&) = Model,
            int size = kSize) {
-  // Null: the cures the driver gets; kPlain: every cure off but the probed
-  // one for a fault that shows in pixels, which the plain path has too.
-  unsetenv("OV_GL_CURES");
+  // Null: the cures the driver gets.
+  if (cures)
+    setenv("OV_GL_CURES", cures, 1);
+  else
+    unsetenv("OV_GL_CURES");
   Frame out;
   OffscreenGl gl(size);
   if (!gl.Ok()) return out;
-  std::string force = cures ? cures : "";
-  if (force == kPlain) {
-    CGlDriver::Describe();
-    force = CGlDriver::Cures().outlinePolygonsAsQuads ? "off,outlinePolygonsAsQuads=on" : "off";
-  }
-  if (cures) setenv("OV_GL_CURES", force.c_str(), 1);
   const long lists = CGlListSet::LiveNames(), parts = CListBatches::LiveNames();
   CDispModel doc;
   model(doc);
@@ -209,7 +198,7 @@ TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {
                         {2, false, true}, {2, true, true}, {0, false, false}};
   for (const Case& c : cases) {
     const Frame on = Draw(nullptr, c.displayMode, c.stencil, c.surfaces);
-    const Frame off = Draw(kPlain, c.displayMode, c.stencil, c.surfaces);
+    const Frame off = Draw("off", c.displayMode, c.stencil, c.surfaces);
     ASSERT_FALSE(on.first.empty());
     const std::string what = "mode " + std::to_string(c.displayMode) + (c.stencil ? " stencil" : "") +
                              (c.surfaces ? "" : " wireframe");
@@ -287,7 +276,7 @@ void TenThousandElements(CDispModel& m) {
       }
 }
 
-// Every cure off (kPlain), the scene of 10^4 elements stays within the picture rule
+// Every cure off, the scene of 10^4 elements stays within the picture rule
 // of the one with the driver's cures, in every display, with and without
 // stencil outlines.
 TEST(DriverCures, ThePlainPathAtTenThousandElementsHoldsThePictureRule) {
@@ -295,7 +284,7 @@ TEST(DriverCures, ThePlainPathAtTenThousandElementsHoldsThePictureRule) {
   for (int mode : {0, 1, 2})
     for (bool stencil : {false, true}) {
       const Frame cured = Draw(nullptr, mode, stencil, true, TenThousandElements, kLarge);
-      const Frame plain = Draw(kPlain, mode, stencil, true, TenThousandElements, kLarge);
+      const Frame plain = Draw("off", mode, stencil, true, TenThousandElements, kLarge);
       ASSERT_FALSE(cured.second.empty());
       for (const auto* px : {&plain.first, &plain.second})
         EXPECT_TRUE(WithinPictureRule(RgbaView(cured.second, kLarge, kLarge), RgbaView(*px, kLarge, kLarge)))

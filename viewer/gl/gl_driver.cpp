@@ -27,8 +27,7 @@ struct Flag {
 };
 constexpr Flag kFlags[] = {{"breakPolygonRuns", &GlDriverCures::breakPolygonRuns},
                            {"stencilDrawnDirectly", &GlDriverCures::stencilDrawnDirectly},
-                           {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws},
-                           {"outlinePolygonsAsQuads", &GlDriverCures::outlinePolygonsAsQuads}};
+                           {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws}};
 
 void SetAll(GlDriverCures& c, bool on) {
   for (const Flag& f : kFlags) c.*f.member = on;
@@ -67,7 +66,6 @@ void Force(GlDriverCures& c, const std::string& force) {
 // back on which side of its diagonals the playback put a point: corner 0
 // white, the others black, smooth shading. Cut along (1, 3), the point past
 // that diagonal takes no white; cut along (0, 2), it takes about a quarter.
-// Then a polygon in line mode, whose middle must stay dark.
 // Every state it touches comes back; without framebuffers it does not run.
 GlDriverProbe Probe() {
   GlDriverProbe probe;
@@ -117,20 +115,8 @@ GlDriverProbe Probe() {
     // (12, 10): right of the diagonal (0, 2), past the diagonal (1, 3).
     unsigned char px[4] = {};
     glReadPixels(12, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    probe.listSplitsQuadsAcross = px[0] < 16;
-    // A polygon in line mode: only its outline (inset, off the middle)
-    // may light a pixel; a lit middle is an inner edge of its triangles.
-    glClear(GL_COLOR_BUFFER_BIT);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glColor3f(1, 1, 1);
-    glBegin(GL_POLYGON);
-    for (const auto& c : corners) glVertex2f(0.8f * c[0], 0.8f * c[1]);
-    glEnd();
-    unsigned char middle[4 * 4 * 4] = {};
-    glReadPixels(6, 6, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, middle);
-    for (size_t i = 0; i < sizeof middle; i += 4) probe.linePolygonShowsInnerEdges |= middle[i] > 128;
     probe.ran = glGetError() == GL_NO_ERROR;
-    if (!probe.ran) probe.listSplitsQuadsAcross = probe.linePolygonShowsInnerEdges = false;
+    probe.listSplitsQuadsAcross = probe.ran && px[0] < 16;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -153,8 +139,7 @@ GlDriverProbe Probe() {
 
 const CGlDriver& CGlDriver::Current() { return g_driver; }
 
-GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string& version,
-                                  const GlDriverProbe& probe, const char* force) {
+GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string& version, const char* force) {
   GlDriverCures c;
   // Faults of Mesa's display lists, which all its drivers share.
   const bool mesa = version.find("Mesa") != std::string::npos;
@@ -164,7 +149,6 @@ GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string
   c.breakPolygonRuns = mesa && !zink;
   c.stencilDrawnDirectly = mesa;
   c.cutOutlineDraws = softwareRasteriser;
-  c.outlinePolygonsAsQuads = probe.linePolygonShowsInnerEdges;
   if (force) Force(c, force);
   return c;
 }
@@ -186,7 +170,7 @@ void CGlDriver::Describe() {
   g_driver.renderer = GlString(GL_RENDERER);
   g_driver.version = GlString(GL_VERSION);
   g_driver.probe = Probe();
-  g_driver.cures = CuresFor(g_driver.renderer, g_driver.version, g_driver.probe, std::getenv("OV_GL_CURES"));
+  g_driver.cures = CuresFor(g_driver.renderer, g_driver.version, std::getenv("OV_GL_CURES"));
   if (const char* report = std::getenv("OV_GL_REPORT"); report && std::strcmp(report, "1") == 0)
     std::fprintf(stderr, "%s\n", g_driver.Report().c_str());
 }

@@ -6,8 +6,7 @@
 // Each cure is decided where its fault lives: a fault of Mesa's display
 // lists on every Mesa driver (until a version is measured clean), a fault
 // of a rasteriser on that rasteriser (a layered driver such as zink or
-// virgl judged by its own name, not by the one under it), one that shows
-// in pixels by a probe of the context where it can be. OV_GL_CURES
+// virgl judged by its own name, not by the one under it). OV_GL_CURES
 // forces them: "on", "off", or a comma-separated list of those and of
 // NAME=on|off, read left to right (for example "off,cutOutlineDraws=on").
 //
@@ -37,18 +36,9 @@ struct GlDriverCures {
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,
   // bench/README.md "Drivers").
   bool cutOutlineDraws = false;
-  // A polygon in line mode shows the inner edges of the triangles the
-  // driver cuts it into: outlines of three or four corners are drawn as
-  // triangles or quads in line mode, longer ones as line loops. Probed
-  // (zink of 22.3.6 over lavapipe: a quad's diagonal across every outlined
-  // slab and fans on column ends; LoadTest.KeywordFileLoadsInTheBackgroundAndIsDrawn,
-  // SceneViewTest.StencilOutlinesGiveTheSameSilhouette); the llvmpipes and
-  // softpipe measured are clean.
-  bool outlinePolygonsAsQuads = false;
 };
 
-// What the probe of a context found: whether it ran, whether a polygon in
-// line mode showed inner edges (outlinePolygonsAsQuads), and whether a list
+// What the probe of a context found: whether it ran, and whether a list
 // played a quad (0, 1, 2, 3) back as the triangles (0, 1, 3), (1, 2, 3),
 // as every Mesa measured does (llvmpipe and softpipe of 22.3.6, zink,
 // llvmpipe of 25.0.7). Quads and faces drawn from buffers are then split
@@ -60,7 +50,6 @@ struct GlDriverCures {
 struct GlDriverProbe {
   bool ran = false;
   bool listSplitsQuadsAcross = false;
-  bool linePolygonShowsInnerEdges = false;
   double milliseconds = 0.0;
 };
 
@@ -80,8 +69,7 @@ class CGlDriver {
   static void Describe();
   // The cures of a driver; `force` is OV_GL_CURES (null: none). An item
   // it does not know is reported on standard error and ignored.
-  static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const GlDriverProbe& probe,
-                                const char* force);
+  static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const char* force);
   // One line: "OpenGL: RENDERER, VERSION; cures: NAME, ... (or none);
   // lists cut quads along (1, 3) (or (0, 2)), probed in N ms".
   std::string Report() const;

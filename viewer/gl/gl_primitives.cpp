@@ -88,11 +88,6 @@ void CFaceStaging::Draw() {
   m_bOneColour = true;
 }
 
-unsigned OutlinePolygon(int corners) {
-  if (!CGlDriver::Cures().outlinePolygonsAsQuads) return GL_POLYGON;
-  return corners == 3 ? GL_TRIANGLES : corners == 4 ? GL_QUADS : GL_LINE_LOOP;
-}
-
 void CPolygonRun::Polygon(const double p[4][3], int corners, const double n[3]) {
   glBegin(GL_POLYGON);
   glNormal3dv(n);
@@ -123,10 +118,8 @@ void CPolygonRun::End() {
 void DrawOutlinedPolygon(const double p[4][3], int corners, const double n[3], bool outlined,
                          const std::function<void()>& fill, const std::function<void()>& outline,
                          const std::function<void(int)>& cornerColour) {
-  // The fill as a polygon, its edges (no colour given) and the outline as
-  // polygons in line mode.
   auto polygon = [&](const std::function<void()>* colour, bool byCorner = false) {
-    glBegin(colour == &fill ? GL_POLYGON : OutlinePolygon(corners));
+    glBegin(GL_POLYGON);
     glNormal3dv(n);
     if (colour) (*colour)();
     for (int k = 0; k < corners; ++k) {

@@ -15,12 +15,6 @@ void Vertex(const double p[3]);
 // frame in the last colour set (SceneViewTest.MaterialDisplayAndHiddenKinds
 // on llvmpipe and softpipe of 22.3.6, zink, llvmpipe of 25.0.7).
 
-// The primitive for a polygon of `corners` corners drawn in line mode:
-// GL_POLYGON, or where the driver shows a polygon's inner edges
-// (CGlDriver's outlinePolygonsAsQuads) GL_TRIANGLES, GL_QUADS or, past four
-// corners, GL_LINE_LOOP.
-unsigned OutlinePolygon(int corners);
-
 // Quads staged in float client arrays and drawn from them, for the large
 // display lists: a list compiled from glDrawArrays keeps its vertices
 // compactly, where glBegin/glVertex per quad made the driver build and zero

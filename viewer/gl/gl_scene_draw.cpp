@@ -448,7 +448,7 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
         i += 2;
         continue;
       }
-      glBegin(code == 1 ? GL_LINES : OutlinePolygon(code + 1));
+      glBegin(code == 1 ? GL_LINES : GL_POLYGON);
       colour(i, l);
       for (long long k = i; k <= last; ++k) {
         ToScaled(d.m_aLines[static_cast<size_t>(k)].p, p);

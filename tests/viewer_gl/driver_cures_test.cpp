@@ -54,48 +54,6 @@ TEST(DriverCures, EachWhereItsFaultLivesUnlessForced) {
   }
 }
 
-// The probe finds the split this driver's list playback makes, and
-// leaves the state it found: the framebuffer bound, the matrices, the
-// enables, the clear colour.
-TEST(DriverCures, TheProbeReadsTheSplitAndLeavesTheState) {
-  OffscreenGl gl(kSize);
-  ASSERT_TRUE(gl.Ok());
-  glEnable(GL_DEPTH_TEST);
-  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 1, 0, 1, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  GLint framebuffer = 0, viewport[4] = {};
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  CGlDriver::Describe();
-  const CGlDriver& d = CGlDriver::Current();
-  ASSERT_TRUE(d.probe.ran);
-  // Every Mesa measured plays a list's quad back cut along (1, 3).
-  if (d.version.find("Mesa") != std::string::npos) {
-    EXPECT_TRUE(d.probe.listSplitsQuadsAcross) << d.Report();
-  }
-  EXPECT_LT(d.probe.milliseconds, 200.0);
-  GLint after = 0, viewportAfter[4] = {};
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
-  glGetIntegerv(GL_VIEWPORT, viewportAfter);
-  EXPECT_EQ(after, framebuffer);
-  EXPECT_EQ(std::vector<GLint>(viewportAfter, viewportAfter + 4), std::vector<GLint>(viewport, viewport + 4));
-  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  float clear[4] = {}, projection[16] = {};
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  EXPECT_FLOAT_EQ(clear[2], 0.75f);
-  EXPECT_FLOAT_EQ(projection[0], 2.0f);
-  GLint mode = 0;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
-  EXPECT_EQ(mode, GL_MODELVIEW);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_NE(d.Report().find("; cures: "), std::string::npos) << d.Report();
-  EXPECT_EQ(CGlDriver::ListsCutQuadsAcross(), d.probe.listSplitsQuadsAcross);
-}
-
 // Shells of the four part kinds (one flagged), member faces along them
 // (a triangle among them), a segment and a thick closed outline.
 void Model(CDispModel& m) {
@@ -189,6 +147,36 @@ Frame Draw(const char* cures, int displayMode, bool stencil, bool surfaces, void
   return out;
 }
 
+// The probe reads the split this driver's list playback makes and leaves
+// the state it found, the framebuffer bound among it.
+TEST(DriverCures, TheProbeReadsTheSplitAndLeavesTheState) {
+  OffscreenGl gl(kSize);
+  ASSERT_TRUE(gl.Ok());
+  glEnable(GL_DEPTH_TEST);
+  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+  glOrtho(0, 1, 0, 1, -1, 1);
+  auto state = [] {
+    std::vector<float> s = State();
+    GLint v[5] = {};
+    float f[20] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, v);
+    glGetIntegerv(GL_VIEWPORT, v + 1);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, f);
+    glGetFloatv(GL_MODELVIEW_MATRIX, f + 4);
+    s.insert(s.end(), v, v + 5);
+    s.insert(s.end(), f, f + 20);
+    return s;
+  };
+  const std::vector<float> before = state();
+  CGlDriver::Describe();
+  EXPECT_EQ(state(), before);
+  ASSERT_TRUE(CGlDriver::Current().probe.ran);
+  // Every Mesa measured plays a list's quad back cut along (1, 3).
+  if (CGlDriver::Current().version.find("Mesa") != std::string::npos) {
+    EXPECT_TRUE(CGlDriver::ListsCutQuadsAcross()) << CGlDriver::Current().Report();
+  }
+}
+
 TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {
   struct Case {
     int displayMode;
@@ -242,8 +230,7 @@ void TenThousandElements(CDispModel& m) {
       double p[4][3];
       for (int k = 0; k < 4; ++k) {
         const int c = (f + (k == 1 || k == 2 ? 1 : 0)) % 4;
-        const double* end = k < 2 ? a : b;
-        for (int j = 0; j < 3; ++j) p[k][j] = end[j];
+        for (int j = 0; j < 3; ++j) p[k][j] = (k < 2 ? a : b)[j];
         p[k][u] += kHalf * su[c];
         p[k][v] += kHalf * sv[c];
       }

@@ -22,15 +22,14 @@ struct GlDriverCures {
   // line, on llvmpipe and softpipe of 22.3.6 and llvmpipe of 25.0.7
   // (ov_gl_driver_memory). Not on zink: the break, with the material set in
   // the primitive, ends in a use-after-free in zink of 22.3.6 over lavapipe
-  // (ExampleModelTest.TheMaterialDisplayAfterPanningDraws), and the line
+  // (ExampleModelTest.TheMaterialDisplayAfterPanningShowsTheMaterials, SIGSEGV
+  // in 4 of 4 runs with the break, none without), and the line
   // spares it nothing there (ov_gl_driver_memory, 50-105 bytes either way).
   bool breakPolygonRuns = false;
   // A list of stencil-outlined faces costs the driver kilobytes a face and
   // plays back no faster: such lists are drawn directly. Mesa's lists: about
   // 16 kB a face on llvmpipe of 22.3.6 (run-10000-100 with stencil = 1:
-  // 1830 MB listed, 269 MB drawn directly; bench/HISTORY.md). Not on zink of
-  // 22.3.6: drawn directly, its stencil passes fill the faces black
-  // (SceneViewTest.StencilOutlinesGiveTheSameSilhouette); from a list right.
+  // 1830 MB listed, 269 MB drawn directly; bench/HISTORY.md).
   bool stencilDrawnDirectly = false;
   // The cost of an outline draw grows with its vertices: outline draws are
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,

@@ -1,7 +1,8 @@
 // What the OpenGL driver keeps for good of the viewers' ways of drawing:
 // the heap still in use after lists are deleted and contexts destroyed,
 // measured with the C library's counters. Run under xvfb:
-//   xvfb-run -a build/bench/ov_gl_driver_memory
+//   xvfb-run -a build/bench/ov_gl_driver_memory [--driver]
+// With --driver it only names the driver and its cures (tools/renderers.sh).
 // A way the driver keeps nothing of shows 0.
 #include <GL/gl.h>
 #include <malloc.h>
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_primitives.h"
 #include "viewer/gl/gl_view.h"
 
@@ -96,8 +99,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no OpenGL context\n");
     return 1;
   }
-  std::printf("%s, %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  // The cures this driver gets (CPolygonRun breaks its runs only where
+  // breakPolygonRuns is on).
+  CGlDriver::Describe();
+  std::printf("%s\n\n", CGlDriver::Current().Report().c_str());
+  if (argc > 1 && std::string(argv[1]) == "--driver") return 0;
 
   std::printf("bytes kept per primitive of a deleted list (%d primitives a list)\n", kQuads);
   struct Mode {

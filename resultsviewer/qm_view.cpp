@@ -506,8 +506,8 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
     BuildDisplayLists(surfacesOn, doc.m_nColorMode, factor);
     doc.m_bNewData = 0;
     // This frame shows the background and the edge layer from the new
-    // lists (compiled only: a list compiled and executed at once leaves the
-    // driver part of it for good); the next one shows the whole picture.
+    // lists (compiled, then called, as every list: CGlListSet); the next
+    // one shows the whole picture.
     Lists().Call(kListBackground);
     // A frame made before the window is first shown (a run named on the
     // command line) is never seen: its edge layer is not drawn.

@@ -6,6 +6,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
+. tools/renderers.sh
 ov_install_packages || { echo "package installation failed"; exit 1; }
 ov_comma_locale
 
@@ -60,6 +61,7 @@ run_tsan() {
 # their inputs (none is run; the suite checks one generated model), so that
 # a change of a library's interface cannot leave them broken.
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_BUILD_BENCH=ON || status=1
+ov_renderer_runs build || status=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=ON || status=1
 run_fuzz || status=1
 run_tsan || status=1

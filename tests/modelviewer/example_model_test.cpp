@@ -2,6 +2,7 @@
 // drawn in the normal and the material display, read back from the GL
 // framebuffer.
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include <functional>
 
@@ -62,6 +63,37 @@ TEST(ExampleModelTest, TheSampleFrameShowsItsMembersShellsEdgesAndTriad) {
   }
   EXPECT_GE(shown, 2);
   EXPECT_GT(covered, total / 2);
+}
+
+// Panned down, then the material display: its first frame shows the
+// materials' colours. Zink of Mesa 22.3.6 died here (a use-after-free in
+// the driver) while polygon runs in lists were broken by a line.
+TEST(ExampleModelTest, TheMaterialDisplayAfterPanningShowsTheMaterials) {
+  Program prog;
+  prog.frame->resize(1000, 750);
+  CChildFrame* child = prog.Open(std::string(OV_EXAMPLES_DIR) + "/frame.dat");
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(prog.WaitIdle(30000));
+  Grab(child->View());
+  for (int i = 0; i < 8; ++i) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, Qt::Key_Down, Qt::ShiftModifier);
+      QApplication::sendEvent(child->View(), &key);
+    }
+    Grab(child->View());
+  }
+  prog.frame->Action(kCmdViewMaterial)->trigger();
+  const QImage material = Grab(child->View());
+  const QmDoc* doc = child->Document();
+  int shown = 0;
+  for (int i = 0; i < doc->m_nMats; ++i) {
+    const DispMaterial& m = doc->m_aMats[static_cast<size_t>(i)];
+    const int n = Count(material, material.rect(), [&](QRgb c) {
+      return Near(c, static_cast<int>(m.r), static_cast<int>(m.g), static_cast<int>(m.b), 4);
+    });
+    if (n > material.width() * material.height() / 100) ++shown;
+  }
+  EXPECT_GE(shown, 2);
 }
 
 }  // namespace

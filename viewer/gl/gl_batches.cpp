@@ -71,14 +71,14 @@ const std::vector<GLuint>& PlainTriangles(int n) {
 
 const std::vector<GLuint>& QuadTriangles(int quads) {
   static std::vector<GLuint> indices;
-  if (!CGlDriver::Cures().playbackSplits) return PlainTriangles(quads);
+  if (!CGlDriver::ListsCutQuadsAcross()) return PlainTriangles(quads);
   return SplitTriangles(indices, quads, {0, 1, 3, 1, 2, 3});
 }
 
 // A GL_POLYGON of four corners.
 const std::vector<GLuint>& FaceTriangles(int faces) {
   static std::vector<GLuint> indices;
-  if (!CGlDriver::Cures().playbackSplits) return PlainTriangles(faces);
+  if (!CGlDriver::ListsCutQuadsAcross()) return PlainTriangles(faces);
   return SplitTriangles(indices, faces, {1, 2, 0, 2, 3, 0});
 }
 
@@ -250,29 +250,25 @@ bool CListBatches::ShareQuads(long long corners, const std::function<void(float*
   return true;
 }
 
-void CListBatches::Build(unsigned name, const std::function<void()>& body, bool execute) {
+void CListBatches::Build(unsigned name, const std::function<void()>& body) {
   Parts& p = m_lists[name];
   Delete(p, name);
   p.parts.push_back({name});
   m_building = &p;
-  m_bExecuting = execute;
   m_nFillQuads = 0;
   m_nBuildFaces = 0;
   CListBatches* outer = t_pBuilding;
   t_pBuilding = this;
-  glNewList(name, ListMode());
+  glNewList(name, GL_COMPILE);
   body();
   glEndList();
   t_pBuilding = outer;
-  m_bExecuting = false;
   Flush();
   m_pending = std::vector<float>();
   m_building = nullptr;
   MakeIndices(m_nFillQuads);
   MakeFaceIndices(m_nBuildFaces);
 }
-
-unsigned CListBatches::ListMode() const { return m_bExecuting ? GL_COMPILE_AND_EXECUTE : GL_COMPILE; }
 
 void CListBatches::Flush() {
   if (m_pending.empty()) return;
@@ -329,13 +325,8 @@ bool CListBatches::BuildDraws(const float* vertices, int first, int count, bool 
   part.filled = filled && !lines;
   part.lines = lines;
   if (part.filled && count / 4 > self->m_nFillQuads) self->m_nFillQuads = count / 4;
-  if (self->m_bExecuting) {
-    // The part's vertices get their buffer now, to be drawn now.
-    self->Flush();
-    self->DrawPart(p, part);
-  }
   p.parts.push_back({next});
-  glNewList(next, self->ListMode());
+  glNewList(next, GL_COMPILE);
   return true;
 }
 
@@ -370,12 +361,11 @@ bool CListBatches::BuildDrawsShared(const std::vector<Range>& ranges, bool fille
       part.first = at;
       part.count = n;
       part.filled = filled;
-      if (self->m_bExecuting) self->DrawPart(p, part);
       v += n;
     }
   }
   p.parts.push_back({next});
-  glNewList(next, self->ListMode());
+  glNewList(next, GL_COMPILE);
   return true;
 }
 
@@ -402,9 +392,8 @@ bool CListBatches::BuildDrawsFaces(const float* vertices, int faces, bool colour
   std::copy(colour, colour + 3, part.colour);
   std::copy(normal, normal + 3, part.normal);
   self->m_nBuildFaces = std::max(self->m_nBuildFaces, faces);
-  if (self->m_bExecuting) self->DrawPart(p, part);
   p.parts.push_back({next});
-  glNewList(next, self->ListMode());
+  glNewList(next, GL_COMPILE);
   return true;
 }
 
@@ -450,12 +439,11 @@ bool CListBatches::BuildDrawsFaceOutlines(unsigned faces, const std::vector<Rang
       part.count = static_cast<int>(4 * (end - f));
       part.faceFloats = src.faceFloats;
       part.outline = true;
-      if (self->m_bExecuting) self->DrawPart(p, part);
       f = end;
     }
   }
   p.parts.push_back({next});
-  glNewList(next, self->ListMode());
+  glNewList(next, GL_COMPILE);
   return true;
 }
 
@@ -531,7 +519,7 @@ void CListBatches::DrawSharedQuads(const Part& part, unsigned corners, unsigned 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
-  // Filled ones as quads, which a driver that splits them (playbackSplits)
+  // Filled ones as quads, which a driver whose lists cut them otherwise
   // splits as its list playback does. Outlines as BuildDraws's.
   const int most = !part.filled && CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : part.count;
   for (int v = 0; v < part.count; v += most) {

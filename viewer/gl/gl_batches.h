@@ -14,7 +14,7 @@
 //
 // Filled quads and faces are drawn as triangles: (0, 1, 2), (0, 2, 3), or,
 // where the driver's list playback splits them otherwise (CGlDriver's
-// playbackSplits), as it does, so that their pixels are those of the
+// ListsCutQuadsAcross), as it does, so that their pixels are those of the
 // compiled list; shared quads are drawn as quads, which the driver splits
 // as its list playback does. Faces with a colour each (staged by CFaceStaging) carry
 // their colours beside the positions, as bytes: the colour is a vertex
@@ -36,10 +36,9 @@ class CListBatches {
 
   // Compiles `body` into list `name` (context current, no list open),
   // replacing what `name` held; the first part is `name` itself, so a body
-  // without staged draws is the one plain list as before.
-  // With `execute`, the list is drawn as it is compiled
-  // (GL_COMPILE_AND_EXECUTE), its staged draws too.
-  void Build(unsigned name, const std::function<void()>& body, bool execute = false);
+  // without staged draws is the one plain list as before. Nothing is
+  // drawn: the caller calls the list (CGlListSet says why).
+  void Build(unsigned name, const std::function<void()>& body);
   // Plays list `name`: its parts and the draws between them.
   void Call(unsigned name) const;
   // Deletes the extra parts and the buffers (context current).
@@ -137,7 +136,6 @@ class CListBatches {
   void Stage(const float* vertices, int count, Part& part);
   // Draws what `part` draws after its list (its vertices in a block).
   void DrawPart(const Parts& p, const Part& part) const;
-  unsigned ListMode() const;
   void Flush();
   void MakeIndices(int quads);
   void Delete(Parts& p, unsigned name);
@@ -164,7 +162,6 @@ class CListBatches {
 
   std::map<unsigned, Parts> m_lists;
   Parts* m_building = nullptr;
-  bool m_bExecuting = false;     // the build draws as it compiles
   std::vector<float> m_pending;  // vertices of the build's next block
   int m_nFillQuads = 0;          // largest filled draw of the build
   unsigned m_indexBuffer = 0;    // triangles of m_nIndexQuads quads

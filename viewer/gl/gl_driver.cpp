@@ -1,7 +1,13 @@
 #include "viewer/gl/gl_driver.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,11 +20,119 @@ std::string GlString(GLenum what) {
   return s ? s : "";
 }
 
-GlDriverCures AllCures(bool on) {
-  GlDriverCures c;
-  c.breakPolygonRuns = c.stencilDrawnDirectly = c.compileThenCall = on;
-  c.cutOutlineDraws = c.materialInsidePrimitive = c.playbackSplits = on;
-  return c;
+// The cures by name, for OV_GL_CURES and the report.
+struct Flag {
+  const char* name;
+  bool GlDriverCures::*member;
+};
+constexpr Flag kFlags[] = {{"breakPolygonRuns", &GlDriverCures::breakPolygonRuns},
+                           {"stencilDrawnDirectly", &GlDriverCures::stencilDrawnDirectly},
+                           {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws}};
+
+void SetAll(GlDriverCures& c, bool on) {
+  for (const Flag& f : kFlags) c.*f.member = on;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// OV_GL_CURES applied to `c`, item by item.
+void Force(GlDriverCures& c, const std::string& force) {
+  size_t at = 0;
+  while (at <= force.size()) {
+    size_t end = force.find(',', at);
+    if (end == std::string::npos) end = force.size();
+    const std::string item = force.substr(at, end - at);
+    at = end + 1;
+    if (item.empty()) continue;
+    if (item == "on" || item == "off") {
+      SetAll(c, item == "on");
+      continue;
+    }
+    const size_t eq = item.find('=');
+    const std::string name = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
+    bool known = false;
+    for (const Flag& f : kFlags) {
+      if (name != f.name || (value != "on" && value != "off")) continue;
+      c.*f.member = value == "on";
+      known = true;
+    }
+    if (!known)
+      std::fprintf(stderr, "OV_GL_CURES: \"%s\" ignored (on, off or NAME=on|off, NAME one of the cures)\n",
+                   item.c_str());
+  }
+}
+
+// Draws a quad through a list into a small framebuffer of its own and reads
+// back on which side of its diagonals the playback put a point: corner 0
+// white, the others black, smooth shading. Cut along (1, 3), the point past
+// that diagonal takes no white; cut along (0, 2), it takes about a quarter.
+// Every state it touches comes back; without framebuffers it does not run.
+GlDriverProbe Probe() {
+  GlDriverProbe probe;
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  QOpenGLFunctions* f = context ? context->functions() : nullptr;
+  if (!f || !f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers)) return probe;
+  const auto t0 = std::chrono::steady_clock::now();
+  constexpr int kSize = 16;
+  GLint oldFramebuffer = 0, oldList = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFramebuffer);
+  glGetIntegerv(GL_LIST_INDEX, &oldList);
+  if (oldList != 0) return probe;  // never inside a list being compiled
+  GLuint framebuffer = 0, colour = 0;
+  f->glGenFramebuffers(1, &framebuffer);
+  f->glGenRenderbuffers(1, &colour);
+  f->glBindRenderbuffer(GL_RENDERBUFFER, colour);
+  f->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  const GLuint list = glGenLists(1);
+  if (f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && list != 0) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (GLenum m : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+      glMatrixMode(m);
+      glPushMatrix();
+      glLoadIdentity();
+    }
+    glViewport(0, 0, kSize, kSize);
+    for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_BLEND, GL_CULL_FACE,
+                       GL_TEXTURE_2D, GL_POLYGON_OFFSET_FILL, GL_ALPHA_TEST, GL_FOG})
+      glDisable(cap);
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const float c = k == 0 ? 1.0f : 0.0f;
+      glColor3f(c, c, c);
+      glVertex2fv(corners[k]);
+    }
+    glEnd();
+    glEndList();
+    glCallList(list);
+    // (12, 10): right of the diagonal (0, 2), past the diagonal (1, 3).
+    unsigned char px[4] = {};
+    glReadPixels(12, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    probe.ran = glGetError() == GL_NO_ERROR;
+    probe.listSplitsQuadsAcross = probe.ran && px[0] < 16;
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+  }
+  if (list != 0) glDeleteLists(list, 1);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
+  f->glDeleteRenderbuffers(1, &colour);
+  f->glDeleteFramebuffers(1, &framebuffer);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  probe.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return probe;
 }
 
 }  // namespace
@@ -26,11 +140,28 @@ GlDriverCures AllCures(bool on) {
 const CGlDriver& CGlDriver::Current() { return g_driver; }
 
 GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string& version, const char* force) {
-  if (force && std::strcmp(force, "on") == 0) return AllCures(true);
-  if (force && std::strcmp(force, "off") == 0) return AllCures(false);
-  // The faults were measured on llvmpipe of Mesa 22.3.
-  const bool known = renderer.find("llvmpipe") != std::string::npos && version.find("Mesa 22.3") != std::string::npos;
-  return AllCures(known);
+  GlDriverCures c;
+  // Faults of Mesa's display lists, which all its drivers share.
+  const bool mesa = version.find("Mesa") != std::string::npos;
+  // A layered driver by its own name: "zink (llvmpipe ...)" is zink.
+  const bool zink = StartsWith(renderer, "zink");
+  const bool softwareRasteriser = StartsWith(renderer, "llvmpipe") || StartsWith(renderer, "softpipe");
+  c.breakPolygonRuns = mesa && !zink;
+  c.stencilDrawnDirectly = mesa;
+  c.cutOutlineDraws = softwareRasteriser;
+  if (force) Force(c, force);
+  return c;
+}
+
+std::string CGlDriver::Report() const {
+  std::string on;
+  for (const Flag& f : kFlags)
+    if (cures.*f.member) on += (on.empty() ? "" : ", ") + std::string(f.name);
+  char ms[32];
+  const auto end = std::to_chars(ms, ms + sizeof ms, probe.milliseconds, std::chars_format::fixed, 1).ptr;
+  const std::string cut = probe.listSplitsQuadsAcross ? "(1, 3)" : "(0, 2)";
+  return "OpenGL: " + renderer + ", " + version + "; cures: " + (on.empty() ? "none" : on) + "; lists cut quads along " +
+         cut + (probe.ran ? ", probed in " + std::string(ms, end) + " ms" : ", not probed");
 }
 
 void CGlDriver::Describe() {
@@ -38,5 +169,8 @@ void CGlDriver::Describe() {
   g_driver.vendor = GlString(GL_VENDOR);
   g_driver.renderer = GlString(GL_RENDERER);
   g_driver.version = GlString(GL_VERSION);
+  g_driver.probe = Probe();
   g_driver.cures = CuresFor(g_driver.renderer, g_driver.version, std::getenv("OV_GL_CURES"));
+  if (const char* report = std::getenv("OV_GL_REPORT"); report && std::strcmp(report, "1") == 0)
+    std::fprintf(stderr, "%s\n", g_driver.Report().c_str());
 }

@@ -3,45 +3,73 @@
 // the drivers known to have them. The drawing code asks a cure's flag,
 // never the renderer string. Without a cure the drawing is plain OpenGL.
 //
-// A cure is on only for a driver whose fault was measured; OV_GL_CURES=on
-// or off forces every cure on or off (unset: as the driver needs).
+// Each cure is decided where its fault lives: a fault of Mesa's display
+// lists on every Mesa driver (until a version is measured clean), a fault
+// of a rasteriser on that rasteriser (a layered driver such as zink or
+// virgl judged by its own name, not by the one under it). OV_GL_CURES
+// forces them: "on", "off", or a comma-separated list of those and of
+// NAME=on|off, read left to right (for example "off,cutOutlineDraws=on").
+//
+// How the driver's list playback cuts a quad into triangles is probed as
+// well, and the buffer draws follow it.
 #pragma once
 #include <string>
 
 struct GlDriverCures {
   // A run of filled polygons in a list between two state changes leaves the
   // driver 12 bytes a polygon for good; a one-vertex line breaks the runs
-  // (CPolygonRun).
+  // (CPolygonRun). Mesa's lists: 12.0 bytes a polygon kept, 0.0 with the
+  // line, on llvmpipe and softpipe of 22.3.6 and llvmpipe of 25.0.7
+  // (ov_gl_driver_memory). Not on zink: the break, with the material set in
+  // the primitive, ends in a use-after-free in zink of 22.3.6 over lavapipe
+  // (ExampleModelTest.TheMaterialDisplayAfterPanningShowsTheMaterials, SIGSEGV
+  // in 4 of 4 runs with the break, none without), and the line
+  // spares it nothing there (ov_gl_driver_memory, 50-105 bytes either way).
   bool breakPolygonRuns = false;
   // A list of stencil-outlined faces costs the driver kilobytes a face and
-  // plays back no faster: such lists are drawn directly.
+  // plays back no faster: such lists are drawn directly. Mesa's lists: about
+  // 16 kB a face on llvmpipe of 22.3.6 (run-10000-100 with stencil = 1:
+  // 1830 MB listed, 269 MB drawn directly; bench/HISTORY.md).
   bool stencilDrawnDirectly = false;
-  // A list compiled and executed at once leaves part of it in the driver for
-  // good: lists are compiled, then called.
-  bool compileThenCall = false;
   // The cost of an outline draw grows with its vertices: outline draws are
-  // cut into short ones.
+  // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,
+  // bench/README.md "Drivers").
   bool cutOutlineDraws = false;
-  // The driver's list keeps a material change between primitives it merges
-  // only when the change is inside glBegin/glEnd.
-  bool materialInsidePrimitive = false;
-  // Quads and faces drawn from buffers are split into the triangles the
-  // driver's list playback makes, so that their pixels match its lists.
-  bool playbackSplits = false;
+};
+
+// What the probe of a context found: whether it ran, and whether a list
+// played a quad (0, 1, 2, 3) back as the triangles (0, 1, 3), (1, 2, 3),
+// as every Mesa measured does (llvmpipe and softpipe of 22.3.6, zink,
+// llvmpipe of 25.0.7). Quads and faces drawn from buffers are then split
+// as the playback splits them, so that their pixels match the lists'
+// (without: up to 445 pixels of the 22 pictures of bench_gl --pictures on
+// llvmpipe of 22.3.6, z-fighting specks off every boundary in flagged
+// views, DriverCures.ThePlainPathAtTenThousandElementsHoldsThePictureRule).
+// Either split is plain OpenGL and costs the same: no flag forces it.
+struct GlDriverProbe {
+  bool ran = false;
+  bool listSplitsQuadsAcross = false;
+  double milliseconds = 0.0;
 };
 
 class CGlDriver {
  public:
   std::string vendor, renderer, version;
+  GlDriverProbe probe;
   GlDriverCures cures;
 
   // The driver of the contexts (all of a process have one); before the
   // first Describe, no cure is on.
   static const CGlDriver& Current();
   static const GlDriverCures& Cures() { return Current().cures; }
-  // Reads the current context's strings and OV_GL_CURES again.
+  static bool ListsCutQuadsAcross() { return Current().probe.listSplitsQuadsAcross; }
+  // Reads the current context's strings, probes it and reads OV_GL_CURES
+  // again; with OV_GL_REPORT=1 writes Report() to standard error.
   static void Describe();
-  // The cures of a driver; `force` is OV_GL_CURES ("on", "off", anything
-  // else or null: automatic).
+  // The cures of a driver; `force` is OV_GL_CURES (null: none). An item
+  // it does not know is reported on standard error and ignored.
   static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const char* force);
+  // One line: "OpenGL: RENDERER, VERSION; cures: NAME, ... (or none);
+  // lists cut quads along (1, 3) (or (0, 2)), probed in N ms".
+  std::string Report() const;
 };

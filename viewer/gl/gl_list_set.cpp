@@ -44,8 +44,7 @@ bool CGlListSet::DrawnDirectly(int n) const {
   return CGlDriver::Cures().stencilDrawnDirectly && e && e->stencilOutlined && e->stencilOutlined();
 }
 
-void CGlListSet::CompileBody(int n, const std::function<void()>& body, const std::function<void()>& prepare,
-                             bool execute) {
+void CGlListSet::CompileBody(int n, const std::function<void()>& body, const std::function<void()>& prepare) {
   const GLuint name = Name(n);
   const size_t i = static_cast<size_t>(n);
   if (m_held[i]) {
@@ -54,13 +53,11 @@ void CGlListSet::CompileBody(int n, const std::function<void()>& body, const std
   }
   m_held[i] = true;
   if (prepare) prepare();
-  m_batches.Build(name, body, execute);
+  m_batches.Build(name, body);
   m_state[i] = kBuilt;
 }
 
-void CGlListSet::Compile(int n) { CompileEntry(n, false); }
-
-void CGlListSet::CompileEntry(int n, bool execute) {
+void CGlListSet::Compile(int n) {
   if (!InRange(n) || m_base == 0) return;
   const Entry* e = Find(n);
   if (DrawnDirectly(n)) {
@@ -68,11 +65,11 @@ void CGlListSet::CompileEntry(int n, bool execute) {
     Release(n);
     return;
   }
-  CompileBody(n, e && e->build ? e->build : std::function<void()>([] {}), e ? e->prepare : nullptr, execute);
+  CompileBody(n, e && e->build ? e->build : std::function<void()>([] {}), e ? e->prepare : nullptr);
 }
 
 void CGlListSet::Compile(int n, const std::function<void()>& body) {
-  if (InRange(n) && m_base != 0) CompileBody(n, body, nullptr, false);
+  if (InRange(n) && m_base != 0) CompileBody(n, body, nullptr);
 }
 
 void CGlListSet::Call(int n) {
@@ -85,14 +82,15 @@ void CGlListSet::Call(int n) {
     return;
   }
   if (s == kDeferred) {
-    // Compiled and executed at once, unless the driver needs the list
-    // compiled and then called.
-    const bool execute = !CGlDriver::Cures().compileThenCall;
+    // Compiled, then called: a list compiled and executed at once leaves
+    // Mesa's lists part of it for good (ov_gl_driver_memory: 160 kB against
+    // 64 kB a list of 40,000 quads and lines on llvmpipe of 22.3.6; none
+    // either way on 25.0.7) and drew its first frame in wrong colours on
+    // every Mesa measured (gl_primitives.h).
     const auto t0 = std::chrono::steady_clock::now();
-    CompileEntry(n, execute);
+    Compile(n);
     compileSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++compiled;
-    if (execute) return;
   }
   m_batches.Call(Name(n));
 }

@@ -71,8 +71,6 @@ void CFaceStaging::Draw() {
   m_bOneColour = true;
 }
 
-bool MaterialInsidePrimitive() { return CGlDriver::Cures().materialInsidePrimitive; }
-
 void CPolygonRun::Polygon(const double p[4][3], int corners, const double n[3]) {
   glBegin(GL_POLYGON);
   glNormal3dv(n);
@@ -103,12 +101,10 @@ void CPolygonRun::End() {
 void DrawOutlinedPolygon(const double p[4][3], int corners, const double n[3], bool outlined,
                          const std::function<void()>& fill, const std::function<void()>& outline,
                          const std::function<void(int)>& cornerColour) {
-  const bool inside = MaterialInsidePrimitive();
   auto polygon = [&](const std::function<void()>* colour, bool byCorner = false) {
-    if (colour && !inside) (*colour)();
     glBegin(GL_POLYGON);
     glNormal3dv(n);
-    if (colour && inside) (*colour)();
+    if (colour) (*colour)();
     for (int k = 0; k < corners; ++k) {
       if (byCorner) cornerColour(k);
       Vertex(p[k]);

@@ -9,9 +9,11 @@
 
 void Vertex(const double p[3]);
 
-// Whether a colour of a primitive in a list is set inside glBegin/glEnd,
-// where the driver's list keeps it (CGlDriver), rather than before it.
-bool MaterialInsidePrimitive();
+// A colour of a primitive in a list is set inside glBegin/glEnd, where
+// the list keeps it with the primitive's vertices. Set between primitives,
+// Mesa's lists compiled and executed at once drew every face of the first
+// frame in the last colour set (SceneViewTest.MaterialDisplayAndHiddenKinds
+// on llvmpipe and softpipe of 22.3.6, zink, llvmpipe of 25.0.7).
 
 // Quads staged in float client arrays and drawn from them, for the large
 // display lists: a list compiled from glDrawArrays keeps its vertices

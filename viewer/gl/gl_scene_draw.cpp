@@ -33,8 +33,8 @@ void SetLineColour(const int rgb[3]) {
 }
 
 // Consecutive quads of one colour class go into one GL_QUADS primitive, not
-// one primitive a quad. The colour is set with the primitive, as for single
-// polygons (inside it where the driver needs that: MaterialInsidePrimitive).
+// one primitive a quad. The colour is set inside the primitive, as for
+// single polygons (gl_primitives.h says why).
 class QuadRun {
  public:
   static constexpr int kNoColour = -99999;  // the material stays as it is
@@ -47,12 +47,10 @@ class QuadRun {
   void Add(int colourClass, const double n[3], const double p[4][3]) {
     if (!m_open || colourClass != m_class) {
       End();
-      const bool inside = MaterialInsidePrimitive();
-      if (colourClass != kNoColour && !inside) SetGLMaterialColor(colourClass, m_rgb);
       glBegin(GL_QUADS);
       m_open = true;
       m_class = colourClass;
-      if (colourClass != kNoColour && inside) SetGLMaterialColor(colourClass, m_rgb);
+      if (colourClass != kNoColour) SetGLMaterialColor(colourClass, m_rgb);
     }
     glNormal3dv(n);
     for (int k = 0; k < 4; ++k) Vertex(p[k]);
@@ -228,13 +226,10 @@ void CGlScene::DrawFaces(int kind, int flagFilter) {
   double p[4][3], n[3];
   const int nf = std::min(d.m_nFaces, static_cast<int>(d.m_aFaces.size()));
   // Faces carry no value records: they keep their class colour.
-  const bool inside = MaterialInsidePrimitive();
   auto polygon = [&](const DispFace& f, int corners) {
-    const bool coloured = f.nColorClass != QuadRun::kNoColour;
-    if (coloured && !inside) SetGLMaterialColor(f.nColorClass, settings.dcolor);
     glBegin(GL_POLYGON);
     glNormal3dv(n);
-    if (coloured && inside) SetGLMaterialColor(f.nColorClass, settings.dcolor);
+    if (f.nColorClass != QuadRun::kNoColour) SetGLMaterialColor(f.nColorClass, settings.dcolor);
     for (int k = 0; k < corners; ++k) Vertex(p[k]);
     glEnd();
   };
@@ -352,7 +347,6 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   glLineWidth(1.0f);
   int width = 1;
-  const bool inside = MaterialInsidePrimitive();
   CPolygonRun run;  // closed outlines are polygons in line mode
   const int nl = std::min(d.m_nLines, static_cast<int>(d.m_aLines.size()));
   // Segments staged for a buffer draw: their first line and colour key.
@@ -368,7 +362,7 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
     const int count = static_cast<int>(staged.size() / 3);
     if (!CListBatches::BuildDraws(staged.data(), 0, count, false, true)) {
       glBegin(GL_LINES);
-      if (inside) colour(stagedFirst, head);
+      colour(stagedFirst, head);
       for (int v = 0; v < count; ++v) glVertex3fv(staged.data() + 3 * v);
       glEnd();
     }
@@ -405,9 +399,8 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
         i += 2;
         continue;
       }
-      if (!inside) colour(i, l);
       glBegin(code == 1 ? GL_LINES : GL_POLYGON);
-      if (inside) colour(i, l);
+      colour(i, l);
       for (long long k = i; k <= last; ++k) {
         ToScaled(d.m_aLines[static_cast<size_t>(k)].p, p);
         Vertex(p);
@@ -429,12 +422,10 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   double p[4][3];
 
-  const bool inside = MaterialInsidePrimitive();
-  // Inside or before each primitive: the colour stays in the list.
+  // Inside each primitive: the colour stays in the list.
   auto begin = [&](GLenum mode) {
-    if (!inside) SetLineColour(settings.lcolor);
     glBegin(mode);
-    if (inside) SetLineColour(settings.lcolor);
+    SetLineColour(settings.lcolor);
   };
   const int n3 = std::min(d.m_nElems3, static_cast<int>(d.m_aElems3.size()));
   begin(GL_TRIANGLES);
@@ -456,13 +447,9 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
   // The outlines of the faces along the members, as quads in line mode (a
   // triangle repeats its last corner) from client arrays.
   const int nf = std::min(d.m_nFaces, static_cast<int>(d.m_aFaces.size()));
-  if (inside) {
-    glBegin(GL_QUADS);  // an empty primitive: the colour alone
-    SetLineColour(settings.lcolor);
-    glEnd();
-  } else {
-    SetLineColour(settings.lcolor);
-  }
+  glBegin(GL_QUADS);  // an empty primitive: the colour alone
+  SetLineColour(settings.lcolor);
+  glEnd();
   if (m_bFromSharedCorners && nf > 0) {
     // From the shared corners, in their order: the outlines are all of one
     // colour and state, so the order they are drawn in changes no pixel.

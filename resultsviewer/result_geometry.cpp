@@ -26,6 +26,10 @@ long long Fibers(int rows, int cols) {
   return rows > 0 && cols > 0 ? static_cast<long long>(rows) * cols : 0;
 }
 
+// Adds to a count that sizes an array: past kMaxRecords it stays just over,
+// where no array is grown, instead of overflowing.
+void AddCapped(long long& sum, long long add) { sum = std::min(kMaxRecords + 1, sum + std::min(add, kMaxRecords + 1)); }
+
 }  // namespace
 
 int ResultDataRows(const CFbOpBlock* table, long long items, bool minMaxRows) {
@@ -668,12 +672,12 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
   for (const Member& mb : members) {
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
       const int halves = mb.second ? 2 : 1;
-      faces += halves * FiberFaceCount(b, blk.m_nRows, blk.m_nCols);
-      corners += halves * FiberCornerCount(b, blk.m_nRows, blk.m_nCols);
-      lines += halves * FiberLineCount(b, blk.m_nRows, blk.m_nCols);
-      slots += Fibers(blk.m_nRows, blk.m_nCols);
+      AddCapped(faces, halves * FiberFaceCount(b, blk.m_nRows, blk.m_nCols));
+      AddCapped(corners, halves * FiberCornerCount(b, blk.m_nRows, blk.m_nCols));
+      AddCapped(lines, halves * FiberLineCount(b, blk.m_nRows, blk.m_nCols));
+      AddCapped(slots, Fibers(blk.m_nRows, blk.m_nCols));
     });
-    for (const CFbDeck& d : mb.sec->m_aDecks) slots += Fibers(d.m_nRows, d.m_nCols);
+    for (const CFbDeck& d : mb.sec->m_aDecks) AddCapped(slots, Fibers(d.m_nRows, d.m_nCols));
   }
   const long long blocks = static_cast<long long>(m_nElemBlocks) + slots;
   if (blocks > kMaxRecords || !EnsureElemBlocks()) return;

@@ -1,8 +1,9 @@
 // The view of a loaded model: viewpoints (register, step, save, read back,
 // delete all), the status-bar word of the keys, mouse drags, the wheel,
-// picking and the axis views.
+// picking, the axis views, and input queued during a long frame.
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -371,6 +372,43 @@ TEST(ActivationTest, AMenuADialogAndAMessageBoxBringNoRepaint) {
     EXPECT_TRUE(o.shownAndBack) << o.what;
     EXPECT_EQ(o.paints, 0) << o.what;
   }
+}
+
+// Input queued while a long frame compiled: the view's camera moves are
+// dropped, File > Exit by the mouse and its key counts.
+TEST(StaleInputTest, QueuedCameraMovesAreDroppedAndExitCounts) {
+  LoadedView lv;
+  CStaleInputGuard& guard = CStaleInputGuard::Instance();
+  constexpr quint32 kFrameEnd = 1000, kQueued = 500;
+  auto send = [](QWidget* w, QInputEvent&& e) {
+    e.setTimestamp(kQueued);
+    QApplication::sendEvent(w, &e);
+  };
+  const QPointF from(20, 20), to(120, 90);
+  guard.ArmUntil(kFrameEnd);
+  const Cam before(lv.Camera());
+  send(lv.view, QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+  send(lv.view, QMouseEvent(QEvent::MouseButtonPress, from, lv.view->mapToGlobal(from), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier));
+  send(lv.view, QMouseEvent(QEvent::MouseMove, to, lv.view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                            Qt::NoModifier));
+  send(lv.view, QMouseEvent(QEvent::MouseButtonRelease, to, lv.view->mapToGlobal(to), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier));
+  EXPECT_TRUE(Cam(lv.Camera()).EyeEquals(before));
+
+  QMenuBar* bar = lv.prog.frame->menuBar();
+  QAction* exit = lv.prog.frame->Action(kCmdAppExit);
+  QAction* file = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->menu() && a->menu()->actions().contains(exit)) file = a;
+  ASSERT_NE(file, nullptr);
+  const QPointF onFile = bar->actionGeometry(file).center();
+  send(bar, QMouseEvent(QEvent::MouseButtonPress, onFile, bar->mapToGlobal(onFile), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier));
+  ASSERT_TRUE(file->menu()->isVisible());
+  send(file->menu(), QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  EXPECT_TRUE(guard.Armed());
+  EXPECT_FALSE(lv.prog.frame->isVisible());
 }
 
 }  // namespace

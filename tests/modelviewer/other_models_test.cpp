@@ -1,6 +1,7 @@
 // Analysis inputs and grid models in the model viewer: read on the UI
 // thread, shown like keyword models; a grid model's shells coloured by the
-// chosen stress component through the contour bar.
+// chosen stress component through the contour bar, whichever reaches the
+// view first, a frame or the load's end.
 #include <QProgressBar>
 
 #include "mv_test_support.h"
@@ -112,6 +113,36 @@ TEST(GridDocumentTest, AGridModelWithMissingFilesStillOpens) {
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_TRUE(child->Document()->m_bReady.load());
   Grab(child->View());
+}
+
+// A frame may set the scene up as soon as the document is ready, before the
+// load's end reaches the view: the picture has the values all the same.
+TEST(GridDocumentTest, TheValuesReachTheViewWhicheverComesFirst) {
+  App();
+  TempFolder dir;
+  WriteGridModel(dir);
+  auto doc = std::make_shared<QmDoc>();
+  doc->PrepareLoad(dir.Path("shell.grid"));
+  std::vector<DocMessage> msgs;
+  doc->LoadGridFile(msgs);
+  ASSERT_TRUE(msgs.empty());
+  auto picture = [&](bool frameFirst) {
+    doc->m_bReady = !frameFirst;
+    QmView view(doc);
+    view.resize(320, 240);
+    view.show();
+    EXPECT_TRUE(WaitFor([&] { return view.isVisible(); }));
+    if (frameFirst) {
+      doc->m_bReady = true;
+      Grab(&view);
+      EXPECT_GE(view.DrawnFrames(), 1);  // the scene is set up
+      view.OnUpdate();
+    }
+    return Grab(&view);
+  };
+  const QImage loadEndFirst = picture(false);
+  const QImage frameFirst = picture(true);
+  EXPECT_TRUE(loadEndFirst == frameFirst);
 }
 
 // Nodal colour modes: the corners take the raw displacements that the

@@ -75,6 +75,10 @@ class CGlView : public QOpenGLWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
+  // The element values the scene is set up and drawn with (null: none),
+  // without a repaint: for a frame that takes them as it sets the scene up.
+  void SetValues(const SceneValues* values) { m_pValues = values; }
+
   // The OpenGL work of one frame with the context current; false when
   // nothing was drawn. The default draws the document through the scene
   // (setting it up on the first frame) and then runs a pending pick; it

@@ -407,6 +407,8 @@ TEST(StaleInputTest, QueuedCameraMovesAreDroppedAndExitCounts) {
                         Qt::LeftButton, Qt::NoModifier));
   ASSERT_TRUE(file->menu()->isVisible());
   send(file->menu(), QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  // The program ends with the guard armed, as after an Exit during a long
+  // frame: nothing of it may be left over (the sanitiser build sees that).
   EXPECT_TRUE(guard.Armed());
   EXPECT_FALSE(lv.prog.frame->isVisible());
 }

@@ -68,11 +68,9 @@ void CStaleInputGuard::ArmUntil(quint32 frameEnd) {
   m_bArmed = true;
   // The loop blocks only once the queue is empty: everything typed during
   // the long frame has been seen (and dropped) by then.
-  auto* once = new QMetaObject::Connection;
-  *once = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, once] {
+  m_disarm = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
     m_bArmed = false;
-    QObject::disconnect(*once);
-    delete once;
+    QObject::disconnect(m_disarm);
   });
 }
 

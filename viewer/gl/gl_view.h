@@ -143,6 +143,7 @@ class CStaleInputGuard : public QObject {
   bool m_bArmed = false;
   bool m_bInstalled = false;
   quint32 m_frameEnd = 0;
+  QMetaObject::Connection m_disarm;
 };
 
 // The window system's time now in the milliseconds of its input events'

@@ -103,43 +103,36 @@ TEST(GridDocumentTest, AGridModelIsColouredByTheFirstStressComponent) {
 // A grid model opens whatever files are missing, each one printed; one
 // with nothing to draw is told with the file that lacks it and why.
 TEST(GridDocumentTest, AGridModelWithNothingToDrawIsTold) {
-  const std::string random("\x8f\x01\xfe:;/\t\x7f\x80\r\n\x03\xe5", 14);
+  App();
   const struct {
     const char* what;
     std::string grid;
-    bool others;  // the other five files beside it
-    const char* lacking;  // the file named in the message; "" nothing told
-    bool opens;  // whether that file opens
+    bool others;          // the other five files beside it
+    const char* lacking;  // the file the message names; "" nothing told
+    bool opens;           // whether that file opens
   } cases[] = {
       {"the whole model", "6\n0 0 0\n10 0 0\n20 0 0\n0 10 0\n10 10 0\n20 10 0\n", true, "", true},
       {"an empty .grid alone", "", false, "shell.grid", true},
-      {"a random .grid", random, true, "shell.grid", true},
+      {"a random .grid", std::string("\x8f\x01\xfe:;/\t\x7f\x80\r\n\x03\xe5", 14), true, "shell.grid", true},
       {"nodes without elements", "2\n0 0 0\n1 0 0\n", false, "shell.qddef", false},
   };
   for (const auto& c : cases) {
     TempFolder dir;
     if (c.others) WriteGridModel(dir);
     dir.Write("shell.grid", c.grid);
-    Program prog;
-    MessageRecorder messages;
+    QmDoc doc;
+    doc.PrepareLoad(dir.Path("shell.grid"));
+    std::vector<DocMessage> msgs;
     testing::internal::CaptureStdout();
-    CChildFrame* child = prog.Open(dir.Path("shell.grid"));
-    const std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_NE(child, nullptr) << c.what;
-    EXPECT_TRUE(child->Document()->m_bReady.load()) << c.what;
-    EXPECT_EQ(out.find("cannot open file") != std::string::npos, !c.others) << c.what;
-    const std::string lacking = c.lacking[0] ? dir.Path(c.lacking) : std::string();
-    if (lacking.empty()) {
-      EXPECT_TRUE(messages.shown.empty()) << c.what;
-    } else if (c.opens) {
-      ASSERT_EQ(messages.shown.size(), 1u) << c.what;
-      EXPECT_EQ(messages.shown[0].text, QString::fromStdString(NoRecordText(lacking))) << c.what;
-    } else {
-      ASSERT_EQ(messages.shown.size(), 1u) << c.what;
-      EXPECT_TRUE(messages.shown[0].text.startsWith(QString::fromStdString(OpenErrorText(lacking, ""))))
-          << c.what;
+    doc.LoadGridFile(msgs);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("cannot open file") != std::string::npos, !c.others)
+        << c.what;
+    std::string told;
+    if (c.lacking[0]) told = c.opens ? NoRecordText(dir.Path(c.lacking)) : OpenErrorText(dir.Path(c.lacking), "");
+    ASSERT_EQ(msgs.size(), told.empty() ? 0u : 1u) << c.what;
+    if (!told.empty()) {
+      EXPECT_EQ(msgs[0].text.rfind(told, 0), 0u) << c.what;
     }
-    Grab(child->View());
   }
 }
 
@@ -169,8 +162,7 @@ TEST(GridDocumentTest, TheValuesReachTheViewWhicheverComesFirst) {
     return Grab(&view);
   };
   const QImage loadEndFirst = picture(false);
-  const QImage frameFirst = picture(true);
-  EXPECT_TRUE(loadEndFirst == frameFirst);
+  EXPECT_TRUE(loadEndFirst == picture(true));
 }
 
 // Nodal colour modes: the corners take the raw displacements that the

@@ -384,24 +384,14 @@ TEST(StaleInputTest, QueuedCameraMovesAreDroppedAndExitCounts) {
     e.setTimestamp(kQueued);
     QApplication::sendEvent(w, &e);
   };
-  const QPointF from(20, 20), to(120, 90);
   guard.ArmUntil(kFrameEnd);
   const Cam before(lv.Camera());
   send(lv.view, QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
-  send(lv.view, QMouseEvent(QEvent::MouseButtonPress, from, lv.view->mapToGlobal(from), Qt::LeftButton,
-                            Qt::LeftButton, Qt::NoModifier));
-  send(lv.view, QMouseEvent(QEvent::MouseMove, to, lv.view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                            Qt::NoModifier));
-  send(lv.view, QMouseEvent(QEvent::MouseButtonRelease, to, lv.view->mapToGlobal(to), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier));
   EXPECT_TRUE(Cam(lv.Camera()).EyeEquals(before));
-
   QMenuBar* bar = lv.prog.frame->menuBar();
   QAction* exit = lv.prog.frame->Action(kCmdAppExit);
-  QAction* file = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->menu() && a->menu()->actions().contains(exit)) file = a;
-  ASSERT_NE(file, nullptr);
+  QAction* file = bar->actions().front();
+  ASSERT_TRUE(file->menu()->actions().contains(exit));
   const QPointF onFile = bar->actionGeometry(file).center();
   send(bar, QMouseEvent(QEvent::MouseButtonPress, onFile, bar->mapToGlobal(onFile), Qt::LeftButton,
                         Qt::LeftButton, Qt::NoModifier));

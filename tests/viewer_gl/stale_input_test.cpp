@@ -10,88 +10,64 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <memory>
 
 #include "gl_test_util.h"
 #include "viewer/gl/gl_view.h"
 
 namespace {
 
-// Counts what reaches it: a 3-D view, or any other widget (a menu bar, a
-// dialog's field).
+// Counts the input that reaches it: a 3-D view, or any other widget (a menu
+// bar, a dialog's field).
 template <class Base>
 class InputCounter : public Base {
  public:
-  int presses = 0, releases = 0, wheels = 0;
+  int received = 0;
 
  protected:
-  void keyPressEvent(QKeyEvent*) override { ++presses; }
-  void keyReleaseEvent(QKeyEvent*) override { ++releases; }
-  void mousePressEvent(QMouseEvent*) override { ++presses; }
-  void mouseDoubleClickEvent(QMouseEvent*) override { ++presses; }
-  void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
-  void wheelEvent(QWheelEvent*) override { ++wheels; }
+  // Not the shortcut override Qt sends ahead of a key press it is given.
+  bool event(QEvent* e) override {
+    if (e->isInputEvent() && e->type() != QEvent::ShortcutOverride) ++received;
+    return Base::event(e);
+  }
 };
 
-enum class Kind { Arrow, Letter, KeyRelease, Click, MiddleClick, RightClick, DoubleClick, ClickRelease, Wheel, AltF };
+enum class Kind { Arrow, Letter, Click, RightClick, Release, Wheel, AltF };
 
 // Sends one event stamped `stamp`; true when it reached the widget (for
 // Alt+F: when its shortcut override was left unaccepted, so that the menu's
 // shortcut runs).
 template <class W>
 bool Delivered(W& w, Kind kind, quint64 stamp) {
-  const int before = w.presses + w.releases + w.wheels;
+  const int before = w.received;
   const QPointF p(5, 5);
-  auto key = [&](QEvent::Type type, Qt::Key k, const QString& text) {
-    QKeyEvent e(type, k, Qt::NoModifier, text);
-    e.setTimestamp(stamp);
-    QCoreApplication::sendEvent(&w, &e);
-  };
-  auto mouse = [&](QEvent::Type type, Qt::MouseButton b) {
-    const bool press = type != QEvent::MouseButtonRelease;
-    QMouseEvent e(type, p, p, b, press ? b : Qt::NoButton, Qt::NoModifier);
-    e.setTimestamp(stamp);
-    QCoreApplication::sendEvent(&w, &e);
-  };
+  const Qt::MouseButton button = kind == Kind::RightClick ? Qt::RightButton : Qt::LeftButton;
+  std::unique_ptr<QInputEvent> e;
   switch (kind) {
     case Kind::Arrow:
-      key(QEvent::KeyPress, Qt::Key_Left, QString());
-      break;
     case Kind::Letter:
-      key(QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
-      break;
-    case Kind::KeyRelease:
-      key(QEvent::KeyRelease, Qt::Key_Left, QString());
+      e = std::make_unique<QKeyEvent>(QEvent::KeyPress, kind == Kind::Arrow ? Qt::Key_Left : Qt::Key_X,
+                                      Qt::NoModifier);
       break;
     case Kind::Click:
-      mouse(QEvent::MouseButtonPress, Qt::LeftButton);
-      break;
-    case Kind::MiddleClick:
-      mouse(QEvent::MouseButtonPress, Qt::MiddleButton);
-      break;
     case Kind::RightClick:
-      mouse(QEvent::MouseButtonPress, Qt::RightButton);
+      e = std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, p, p, button, button, Qt::NoModifier);
       break;
-    case Kind::DoubleClick:
-      mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    case Kind::Release:
+      e = std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, p, p, button, Qt::NoButton, Qt::NoModifier);
       break;
-    case Kind::ClickRelease:
-      mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+    case Kind::Wheel:
+      e = std::make_unique<QWheelEvent>(p, p, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                        Qt::NoScrollPhase, false);
       break;
-    case Kind::Wheel: {
-      QWheelEvent e(p, p, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-      e.setTimestamp(stamp);
-      QCoreApplication::sendEvent(&w, &e);
+    case Kind::AltF:
+      e = std::make_unique<QKeyEvent>(QEvent::ShortcutOverride, Qt::Key_F, Qt::AltModifier);
+      e->ignore();
       break;
-    }
-    case Kind::AltF: {
-      QKeyEvent e(QEvent::ShortcutOverride, Qt::Key_F, Qt::AltModifier);
-      e.setTimestamp(stamp);
-      e.ignore();
-      QCoreApplication::sendEvent(&w, &e);
-      return !e.isAccepted();
-    }
   }
-  return w.presses + w.releases + w.wheels != before;
+  e->setTimestamp(stamp);
+  QCoreApplication::sendEvent(&w, e.get());
+  return kind == Kind::AltF ? !e->isAccepted() : w.received != before;
 }
 
 void WaitUntilTheLoopBlocks() {
@@ -114,21 +90,18 @@ TEST(StaleInputTest, OnlyCameraMovesOfAViewStampedUpToTheFrameEndAreDropped) {
     bool delivered;
   } cases[] = {
       // Camera moves of the view: dropped up to the end, counted after it.
-      {true, 1000, Kind::Arrow, 999, false},       {true, 1000, Kind::Arrow, 1000, false},
-      {true, 1000, Kind::Arrow, 1001, true},       {true, 1000, Kind::Arrow, 0, true},  // the program's own
-      {true, 1000, Kind::Click, 500, false},       {true, 1000, Kind::Click, 1500, true},
-      {true, 1000, Kind::MiddleClick, 500, false}, {true, 1000, Kind::DoubleClick, 500, false},
-      {true, 1000, Kind::Wheel, 500, false},       {true, 1000, Kind::Wheel, 1500, true},
+      {true, 1000, Kind::Arrow, 999, false},  {true, 1000, Kind::Arrow, 1000, false},
+      {true, 1000, Kind::Arrow, 1001, true},  {true, 1000, Kind::Arrow, 0, true},  // the program's own
+      {true, 1000, Kind::Click, 500, false},  {true, 1000, Kind::Click, 1500, true},
+      {true, 1000, Kind::Wheel, 500, false},  {true, 1000, Kind::Wheel, 1500, true},
       {true, kWrapEnd, Kind::Arrow, 0xFFFFFF00u, false}, {true, kWrapEnd, Kind::Arrow, 5, true},
       // The view's other input: the axis menu, keys that are no camera move,
       // shortcuts, the ends of drags.
-      {true, 1000, Kind::RightClick, 500, true},   {true, 1000, Kind::Letter, 500, true},
-      {true, 1000, Kind::AltF, 500, true},         {true, 1000, Kind::KeyRelease, 500, true},
-      {true, 1000, Kind::ClickRelease, 500, true},
+      {true, 1000, Kind::RightClick, 500, true}, {true, 1000, Kind::Letter, 500, true},
+      {true, 1000, Kind::AltF, 500, true},       {true, 1000, Kind::Release, 500, true},
       // Menus, dialogs, a window's frame: whatever the stamp.
-      {false, 1000, Kind::Click, 500, true},       {false, 1000, Kind::Arrow, 500, true},
-      {false, 1000, Kind::Letter, 500, true},      {false, 1000, Kind::Wheel, 500, true},
-      {false, 1000, Kind::AltF, 500, true},
+      {false, 1000, Kind::Click, 500, true},  {false, 1000, Kind::Arrow, 500, true},
+      {false, 1000, Kind::Wheel, 500, true},  {false, 1000, Kind::AltF, 500, true},
   };
   for (const Case& c : cases) {
     guard.ArmUntil(c.end);

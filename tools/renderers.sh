@@ -18,11 +18,12 @@ ov_softpipe_tests='^(DriverCures|SceneViewTest|ListBatches|PolygonRun|FaceStagin
 # but the last two the same on the code before the cures were decided per
 # driver: zink draws a quad or polygon in line mode with the inner edges of
 # the triangles it cuts it into (a line across the one-shell model's slab;
-# a stencil outline across the fill; diagonals and gaps in a diagram's
+# a stencil outline across the fill; the diagonal through the middle of
+# the extreme-coordinates model; diagonals and gaps in a diagram's
 # edges), which only outlines drawn as lines avoid; and single pixels of
 # one frame unlike the next from the same lists, which no comparison of two
 # paths survives. bench/README.md "Drivers" has the figures.
-ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.StencilOutlinesGiveTheSameSilhouette|ExampleRunTest\.DiagramEdgesAreWhole|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
+ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.StencilOutlinesGiveTheSameSilhouette|SceneViewTest\.ModelsOfExtremeCoordinatesShowWithTheAxisMark|ExampleRunTest\.DiagramEdgesAreWhole|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
 
 # Runs ctest -L gui in BUILD_DIR under the environment given (with the
 # ctest options in OV_CTEST_SELECT), after checking with

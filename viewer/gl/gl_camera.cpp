@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool Finite3(const double v[3]) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 }  // namespace
 
 // Everything a move may change, so that a move that goes wrong can be undone.
@@ -75,7 +71,7 @@ double CGlScene::DollyStep() const { return VectorLength(settings.dollyStep); }
 bool CGlScene::CameraValid() const { return CameraUsable(settings); }
 
 bool CGlScene::CameraUsable(const CViewSettings& s) const {
-  if (!Finite3(s.eye) || !Finite3(s.center) || !Finite3(s.up)) return false;
+  if (!FinitePoint(s.eye) || !FinitePoint(s.center) || !FinitePoint(s.up)) return false;
   // The model spans about 2 scaled units round the origin. An eye or centre
   // a million times further is a blank view no move brings back; an eye
   // closer to the centre than a millionth has lost its view direction to

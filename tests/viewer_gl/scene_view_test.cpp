@@ -715,7 +715,7 @@ TEST_F(SceneViewTest, AxisViewsAlongZShowTheModelWhereverItLies) {
   };
   const struct {
     double at, size;
-  } places[] = {{0, 1}, {5e4, 1}, {1e8, 1}, {1e-3, 1e-9}, {-7e15, 1e3}};
+  } places[] = {{0, 1}, {5e4, 1}, {5e4, 500}, {1e8, 1}, {1e-3, 1e-9}, {-7e15, 1e3}};
   std::vector<std::unique_ptr<CDispModel>> docs;  // each set up anew
   for (const auto& v : views) {
     QImage reference;
@@ -729,7 +729,7 @@ TEST_F(SceneViewTest, AxisViewsAlongZShowTheModelWhereverItLies) {
       else
         s.SetAxisView(v.elevation, v.azimuth);
       const QImage img = view_->grabFramebuffer();
-      const std::string what = std::string(v.what) + " at " + std::to_string(p.at);
+      const std::string what = std::string(v.what) + " at " + std::to_string(p.at) + " size " + std::to_string(p.size);
       EXPECT_TRUE(s.CameraValid()) << what;
       EXPECT_EQ(s.settings.up[2], 1) << what;
       double e[3], c[3];

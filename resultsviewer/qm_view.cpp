@@ -265,6 +265,17 @@ void QmView::ReleaseDiagramLists() {
   m_bDiagramListsHeld = false;
 }
 
+void QmView::ReleaseListsForDiagram() {
+  if (!context()) return;
+  makeCurrent();
+  ReleaseStructureLists();
+  // The edge layer draws from the face list's buffers: both go.
+  Lists().Release(kListDiagramEdges);
+  Lists().Release(kListDiagram);
+  m_bDiagramListsHeld = true;
+  doneCurrent();
+}
+
 void QmView::DrawStructureList(int n) {
   const CViewSettings& s = m_scene.settings;
   const bool stencil = Stencil();

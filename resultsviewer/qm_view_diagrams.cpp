@@ -157,6 +157,7 @@ void QmView::ShowDeformDiagram() {
   if (StepRows(*table, rs.m_model.m_nNodes, false, false, before, rs.ResultPath(type == 3 ? kFbMd : kFbDis)) < 1)
     return;
   RememberStep(dlg.m_szStepText, lcase, step);
+  ReleaseListsForDiagram();
   doc.BuildElemRecords(table.get(), doc.m_dDeformScale);
   doc.BuildGeometry(table.get(), doc.m_dDeformScale);
   doc.ClearShellValues();
@@ -196,6 +197,7 @@ void QmView::ShowFiberDiagram(int kind) {
   double lo = 0, hi = 0;
   ColumnRange(*table, rows, kind == 0 ? k : k + 3, lo, hi);
   SetContourBar(lo, hi, kind == 0 ? kStressNames[k] : kStrainNames[k]);
+  ReleaseListsForDiagram();
   doc.BuildElemRecords(nullptr, 0.0);
   doc.BuildFiberFaces(kind, table.get(), k);
   doc.ClearShellValues();
@@ -222,6 +224,7 @@ void QmView::ShowSectionForceDiagram() {
   double lo = 0, hi = 0;
   ColumnRange(*table, rows, k, lo, hi);
   SetContourBar(lo, hi, kForceNames[k]);
+  ReleaseListsForDiagram();
   doc.BuildBeamForceItems(table.get());
   doc.SetBeamForceValues(table.get());
   doc.ClearShellValues();
@@ -259,6 +262,7 @@ void QmView::ShowShellDiagram(int kind) {
   RememberValueStep(dlg.m_szStepText, lcase, step, k, kind);
 
   // The undeformed structure, its shells coloured by their values.
+  ReleaseListsForDiagram();
   doc.BuildElemRecords(nullptr, 0.0);
   doc.BuildGeometry(nullptr, 0.0);
   double lo = 0, hi = 0;

@@ -446,10 +446,9 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
     if (kind == 4) {
       valued = bar && d.ShellValue(i, value);
     } else if (kind == 0) {
-      const double* block = bar ? d.FaceBlock(i) : nullptr;
       // NaN: an item its table lacked, drawn without a value.
-      valued = block && column >= 0 && column < kValueBlock && !std::isnan(block[column]);
-      if (valued) value = block[column];
+      if (bar) value = d.FaceValue(i, column);
+      valued = bar && !std::isnan(value);
     }
     if (!valued) {
       draw(p, corners, n, usePlain);

@@ -65,9 +65,11 @@ bool QmDoc::AllocDisplayArrays(const CModelStats& stats) {
 
 void QmDoc::FreeDisplayArrays(bool bColorMap) {
   CDispModel::FreeDisplayArrays(bColorMap);
-  m_aFaceValues = std::vector<FaceValue>();
+  m_aFaceBlock = std::vector<int>();
   m_aLineBlock = std::vector<int>();
   m_aValueBlocks = decltype(m_aValueBlocks)();
+  m_nBlockValues = kValueBlock;
+  m_nFirstColumn = 0;
   m_aNodeRef = std::vector<std::array<double, 6>>();
   m_aShellValue = std::vector<double>();
   m_nElemBlocks = 0;
@@ -101,7 +103,7 @@ void QmDoc::ReserveFaces(long long n, long long corners) {
     if (growFaces) {
       Regrow(m_aFaces, static_cast<size_t>(need), static_cast<size_t>(std::max(0, m_nFaces)));
       // Grown a face at a time: room for all at once, no doubling.
-      m_aFaceValues.reserve(static_cast<size_t>(need));
+      m_aFaceBlock.reserve(static_cast<size_t>(need));
     }
   } catch (const std::bad_alloc&) {
     // The appends beyond the room are refused and counted.
@@ -121,6 +123,12 @@ void QmDoc::ReserveLines(long long n) {
 
 bool QmDoc::EnsureElemBlocks() {
   const size_t need = static_cast<size_t>(m_nElemBlocks) * kValueBlock;
+  if (m_nBlockValues != kValueBlock) {
+    // A fibre diagram's blocks: none of them is an element's.
+    m_aValueBlocks = decltype(m_aValueBlocks)();
+    m_nBlockValues = kValueBlock;
+    m_nFirstColumn = 0;
+  }
   if (m_aValueBlocks.size() >= need) return true;
   try {
     m_aValueBlocks.resize(need, 0.0);
@@ -133,15 +141,17 @@ bool QmDoc::EnsureElemBlocks() {
 void QmDoc::SetFaceValues(int first, int run, int index) {
   if (m_nFaces <= first) return;
   try {
-    m_aFaceValues.resize(static_cast<size_t>(m_nFaces));
+    m_aFaceBlock.resize(static_cast<size_t>(m_nFaces), -1);
   } catch (const std::bad_alloc&) {
     return;
   }
-  for (int f = first; f < m_nFaces; ++f) m_aFaceValues[static_cast<size_t>(f)] = FaceValue{run, index};
+  const long long block = run < 0 ? -1 : static_cast<long long>(run) + index;
+  const int b = block >= 0 && block <= INT32_MAX ? static_cast<int>(block) : -1;
+  std::fill(m_aFaceBlock.begin() + first, m_aFaceBlock.begin() + m_nFaces, b);
 }
 
 void QmDoc::ClearFaces() {
-  m_aFaceValues.clear();
+  m_aFaceBlock.clear();
   ClearFaceRecords();
 }
 
@@ -184,16 +194,22 @@ bool QmDoc::AddLineItem(const double p[3], int code, int colorClass, int mode1, 
 }
 
 const double* QmDoc::FaceBlock(int face) const {
-  if (face < 0 || face >= m_nFaces || face >= static_cast<int>(m_aFaceValues.size())) return nullptr;
-  const FaceValue& fv = m_aFaceValues[static_cast<size_t>(face)];
-  if (fv.nRun < 0) return nullptr;
-  const long long block = static_cast<long long>(fv.nRun) + fv.nIndex;
-  if (block < 0 || (block + 1) * kValueBlock > static_cast<long long>(m_aValueBlocks.size()))
+  if (face < 0 || face >= m_nFaces || face >= static_cast<int>(m_aFaceBlock.size())) return nullptr;
+  const long long block = m_aFaceBlock[static_cast<size_t>(face)];
+  if (block < 0 || (block + 1) * m_nBlockValues > static_cast<long long>(m_aValueBlocks.size()))
     return nullptr;
-  return m_aValueBlocks.data() + block * kValueBlock;
+  return m_aValueBlocks.data() + block * m_nBlockValues;
+}
+
+double QmDoc::FaceValue(int face, int column) const {
+  const double* block = FaceBlock(face);
+  const int at = column - m_nFirstColumn;
+  return block && at >= 0 && at < m_nBlockValues ? block[at] : kNoValue;
 }
 
 const double* QmDoc::LineBlock(int line) const {
+  // Only an element's block carries end values.
+  if (m_nBlockValues != kValueBlock) return nullptr;
   if (line < 0 || line >= m_nLines || line >= static_cast<int>(m_aLineBlock.size())) return nullptr;
   const long long block = m_aLineBlock[static_cast<size_t>(line)];
   if (block < 0 || (block + 1) * kValueBlock > static_cast<long long>(m_aValueBlocks.size()))
@@ -606,17 +622,16 @@ void QmDoc::ArrangeFaces(int first, const std::vector<FacePlane>& planes, int co
   long long total = 0;
   for (const FacePlane& pl : planes) total += pl.count;
   if (first < 0 || total < 2 || first + total != m_nFaces ||
-      m_nFaces > static_cast<long long>(m_aFaceValues.size()))
+      m_nFaces > static_cast<long long>(m_aFaceBlock.size()))
     return;
   const std::vector<DispFace> faces(m_aFaces.begin() + first, m_aFaces.begin() + m_nFaces);
-  const std::vector<FaceValue> values(m_aFaceValues.begin() + first, m_aFaceValues.begin() + m_nFaces);
+  const std::vector<int> values(m_aFaceBlock.begin() + first, m_aFaceBlock.begin() + m_nFaces);
   std::vector<std::pair<double, int>> run;
   long long at = 0;
   for (const FacePlane& pl : planes) {
     run.clear();
     for (long long i = at; i < at + pl.count; ++i) {
-      const double* blk = FaceBlock(static_cast<int>(first + i));
-      run.emplace_back(blk ? blk[column] : kNoValue, static_cast<int>(i));
+      run.emplace_back(FaceValue(static_cast<int>(first + i), column), static_cast<int>(i));
     }
     if (pl.sorted) {
       // Valueless faces last, the rest by value; ties keep their order.
@@ -628,7 +643,7 @@ void QmDoc::ArrangeFaces(int first, const std::vector<FacePlane>& planes, int co
     }
     for (const auto& v : run) {
       m_aFaces[static_cast<size_t>(first + at)] = faces[static_cast<size_t>(v.second)];
-      m_aFaceValues[static_cast<size_t>(first + at)] = values[static_cast<size_t>(v.second)];
+      m_aFaceBlock[static_cast<size_t>(first + at)] = values[static_cast<size_t>(v.second)];
       ++at;
     }
   }
@@ -667,7 +682,7 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
   gather(model.m_aElems, model.m_nElems, false);
   gather(model.m_aElems2, model.m_nElems2, true);
 
-  // One value block per fibre slot, after the elements' blocks.
+  // One value block per fibre slot: the three values of the kind shown.
   long long slots = 0, faces = 0, corners = 0, lines = 0;
   for (const Member& mb : members) {
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
@@ -679,17 +694,22 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     });
     for (const CFbDeck& d : mb.sec->m_aDecks) AddCapped(slots, Fibers(d.m_nRows, d.m_nCols));
   }
-  const long long blocks = static_cast<long long>(m_nElemBlocks) + slots;
-  if (blocks > kMaxRecords || !EnsureElemBlocks()) return;
+  if (slots > kMaxRecords) return;
+  const int place = kind == 1 ? 3 : 0;
+  constexpr int kFiberValues = 3;
+  // The old blocks go first: nothing of them is kept.
+  m_aValueBlocks = decltype(m_aValueBlocks)();
+  m_nBlockValues = kFiberValues;
+  m_nFirstColumn = place;
   try {
-    m_aValueBlocks.resize(static_cast<size_t>(blocks) * kValueBlock);
+    m_aValueBlocks.resize(static_cast<size_t>(slots) * kFiberValues);
   } catch (const std::bad_alloc&) {
     return;
   }
   // A fibre that the table lacks (its step cut short in the file) has no
   // value: its faces keep the diagram's face colour. The fibres' room is
   // fresh: its pages are faulted in on other threads while it is filled.
-  double* const from = m_aValueBlocks.data() + static_cast<long long>(m_nElemBlocks) * kValueBlock;
+  double* const from = m_aValueBlocks.data();
   double* const to = m_aValueBlocks.data() + m_aValueBlocks.size();
   {
     plat::CPageWarmer warmer;
@@ -699,7 +719,6 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
   ReserveLines(lines);
   ReserveFaces(faces, corners);
 
-  const int place = kind == 1 ? 3 : 0;
   bool falling = false;
   long long s = 0;  // running fibre slot
   for (const Member& mb : members) {
@@ -735,13 +754,13 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     bool arrange = component >= 0 && component <= 2;
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
       const long long nf = Fibers(blk.m_nRows, blk.m_nCols);
-      const long long run = m_nElemBlocks + s;
+      const long long run = s;
       for (long long k = 0; k < nf; ++k) {
         const long long slot = s + k;
         const CFbOp* rec = slot < rows ? fiberTable->GetAt(static_cast<int>(slot)) : nullptr;
         if (!rec) continue;
-        double* v = m_aValueBlocks.data() + static_cast<size_t>(run + k) * kValueBlock;
-        for (int j = 0; j < 3; ++j) v[place + j] = rec->GetValue(place + j);
+        double* v = m_aValueBlocks.data() + static_cast<size_t>(run + k) * kFiberValues;
+        for (int j = 0; j < kFiberValues; ++j) v[j] = rec->GetValue(place + j);
       }
       if (nf > 0 && run <= INT32_MAX) {
         for (int h = 0; h < nHalves; ++h) {

@@ -422,10 +422,11 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
   };
   if (places) places->assign(std::min(static_cast<size_t>(std::max(0, d.m_nFaces)), d.m_aFaces.size()), -1);
   int face = -1;  // the face being drawn (-1: a shell)
-  auto draw = [&](const double p[4][3], int corners, const double n[3], const std::function<void()>& colour) {
+  // A staged face's normal is made only where a draw leaves it (CFaceStaging).
+  auto draw = [&](const double p[4][3], int corners, const CLazyNormal& n, auto&& colour) {
     if (!outlined) {
       colour();
-      const long long at = staged.Add(p, corners, n, colourNow);
+      const long long at = staged.Add(p, corners, nullptr, colourNow);
       if (places && face >= 0 && at <= INT32_MAX) (*places)[static_cast<size_t>(face)] = static_cast<int>(at);
       if (staged.Full()) staged.Draw();
       return;
@@ -439,7 +440,7 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
 
   const int column = FaceValueColumn();
   m_scene.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3],
-                                                      const double n[3]) {
+                                                      const CLazyNormal& n) {
     face = kind == 0 ? i : -1;
     double value = 0;
     bool valued = false;

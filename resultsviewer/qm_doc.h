@@ -79,6 +79,9 @@ class QmDoc : public CDispModel {
   bool SetShellValues(const CFbOpBlock* shellTable, int component, double& lo, double& hi);
   // Drops the shell values (the other diagrams colour no shell).
   void ClearShellValues();
+  // Frees the faces, their corners and their values (a diagram whose lists
+  // hold them draws nothing more from here); the line items stay.
+  void FreeFaces();
 
   // Appends a face coloured from value block run + index, or a line item;
   // false when the array cannot take it.

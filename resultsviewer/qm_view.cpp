@@ -512,6 +512,9 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
   if (doc.m_bNewData || rebuildAll || m_bRebuildResultLists || m_bListsFresh) busy.emplace();
   const double factor = doc.m_dDispScale;
   if (doc.m_bNewData || rebuildAll) {
+    // A new context while a diagram shows: the structure it returns to is
+    // made again, from the model rather than from the diagram's geometry.
+    if (!doc.m_bNewData && m_bStructureReleased) MakeStructureGeometry();
     m_nViewMode = kModeStructure;
     m_bRebuildResultLists = 0;
     BuildDisplayLists(surfacesOn, doc.m_nColorMode, factor);
@@ -550,6 +553,9 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
         case kModeFiberStrain:
           Lists().Compile(kListDiagram, [&] { BuildDiagramFaceList(bar, factor); });
           Lists().Compile(kListDiagramEdges, [&] { BuildEdgeLayer(nullptr, factor, false, true); });
+          // Its millions of faces are drawn from the lists alone: the
+          // document's copy goes before the first frame draws them.
+          doc.FreeFaces();
           break;
         case kModeSectionForce:
         case kModeShell:

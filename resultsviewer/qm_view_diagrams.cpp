@@ -59,9 +59,7 @@ void QmView::OnViewStructure() {
   // again as the open made it.
   if (m_pDoc && (Lists().DrawnDirectly(kListStructure) || m_bStructureReleased)) {
     const BusyCursor busy;
-    m_pDoc->BuildElemRecords(nullptr, 0.0);
-    m_pDoc->BuildGeometry(nullptr, 0.0);
-    m_bStructureReleased = false;
+    MakeStructureGeometry();
     m_bListsFresh = true;
   }
   m_nViewMode = kModeStructure;
@@ -69,6 +67,12 @@ void QmView::OnViewStructure() {
   m_nSwapReport |= 2;
   update();
   emit stateChanged();
+}
+
+void QmView::MakeStructureGeometry() {
+  m_pDoc->BuildElemRecords(nullptr, 0.0);
+  m_pDoc->BuildGeometry(nullptr, 0.0);
+  m_bStructureReleased = false;
 }
 
 int QmView::StepRows(const CFbOpBlock& table, int items, bool minMaxRows, bool unfilled, int messagesBefore,

@@ -155,6 +155,15 @@ void QmDoc::ClearFaces() {
   ClearFaceRecords();
 }
 
+void QmDoc::FreeFaces() {
+  StopWarming();
+  m_aFaces = DispFaceArray();
+  m_aCorners = DispCornerArray();
+  m_aFaceBlock = std::vector<int>();
+  m_aValueBlocks = decltype(m_aValueBlocks)();
+  ClearFaceRecords();
+}
+
 void QmDoc::ClearLines() {
   m_aLineBlock.clear();
   m_nLines = 0;

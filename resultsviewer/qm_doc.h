@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataset/fb_resultset.h"
@@ -62,9 +63,15 @@ class QmDoc : public CDispModel {
     long long count = 0;
     bool sorted = true;  // false: left in the order made
   };
+  // Room ArrangeFaces reuses from one call to the next.
+  struct ArrangeRoom {
+    std::vector<std::pair<double, int>> run;
+    std::vector<DispFace> faces;
+    std::vector<int> blocks;
+  };
   // Puts each run of the faces from `first` to the last one in the order of
   // their value `column` (valueless ones last), rising and falling by turns.
-  void ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling);
+  void ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling, ArrangeRoom& room);
   // `component` (0-2, -1 none): the faces of each plane of a block follow
   // that value, so that faces of one colour come together in the drawing.
   void BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int component = -1);

@@ -77,6 +77,12 @@ void QmDoc::FreeDisplayArrays(bool bColorMap) {
 
 namespace {
 
+// The value block of a face of `run` (-1: none) and `index`; -1 past the ints.
+int ValueBlockOf(int run, int index) {
+  const long long block = run < 0 ? -1 : static_cast<long long>(run) + index;
+  return block >= 0 && block <= INT32_MAX ? static_cast<int>(block) : -1;
+}
+
 // Room for `need` records, of which the first `keep` are kept: the rest of
 // the old room is not copied, and when nothing is kept the old room goes
 // before the new is made.
@@ -145,9 +151,7 @@ void QmDoc::SetFaceValues(int first, int run, int index) {
   } catch (const std::bad_alloc&) {
     return;
   }
-  const long long block = run < 0 ? -1 : static_cast<long long>(run) + index;
-  const int b = block >= 0 && block <= INT32_MAX ? static_cast<int>(block) : -1;
-  std::fill(m_aFaceBlock.begin() + first, m_aFaceBlock.begin() + m_nFaces, b);
+  std::fill(m_aFaceBlock.begin() + first, m_aFaceBlock.begin() + m_nFaces, ValueBlockOf(run, index));
 }
 
 void QmDoc::ClearFaces() {
@@ -171,7 +175,12 @@ void QmDoc::ClearLines() {
 
 bool QmDoc::AddValueFace(const DispFace& face, int run, int index) {
   if (!AddFace(face)) return false;
-  SetFaceValues(m_nFaces - 1, run, index);
+  if (m_aFaceBlock.size() + 1 == static_cast<size_t>(m_nFaces) && m_aFaceBlock.size() < m_aFaceBlock.capacity()) {
+    // Every face before it has its block: one more (the room is reserved).
+    m_aFaceBlock.push_back(ValueBlockOf(run, index));
+  } else {
+    SetFaceValues(m_nFaces - 1, run, index);
+  }
   return true;
 }
 
@@ -627,32 +636,38 @@ void QmDoc::AddArcFiberFaces(const MemberFrame& f, const SolidBlock& b, int rows
     }
 }
 
-void QmDoc::ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling) {
+void QmDoc::ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling, ArrangeRoom& room) {
   long long total = 0;
   for (const FacePlane& pl : planes) total += pl.count;
   if (first < 0 || total < 2 || first + total != m_nFaces ||
       m_nFaces > static_cast<long long>(m_aFaceBlock.size()))
     return;
-  const std::vector<DispFace> faces(m_aFaces.begin() + first, m_aFaces.begin() + m_nFaces);
-  const std::vector<int> values(m_aFaceBlock.begin() + first, m_aFaceBlock.begin() + m_nFaces);
-  std::vector<std::pair<double, int>> run;
-  long long at = 0;
+  std::vector<std::pair<double, int>>& run = room.run;
+  std::vector<DispFace>& faces = room.faces;
+  std::vector<int>& blocks = room.blocks;
+  size_t at = static_cast<size_t>(first);
   for (const FacePlane& pl : planes) {
+    const size_t n = static_cast<size_t>(pl.count);
+    if (!pl.sorted) {
+      at += n;
+      continue;
+    }
     run.clear();
-    for (long long i = at; i < at + pl.count; ++i) {
-      run.emplace_back(FaceValue(static_cast<int>(first + i), column), static_cast<int>(i));
-    }
-    if (pl.sorted) {
-      // Valueless faces last, the rest by value; ties keep their order.
-      std::stable_sort(run.begin(), run.end(), [d = falling](const auto& x, const auto& y) {
-        if (std::isnan(x.first) || std::isnan(y.first)) return !std::isnan(x.first) && std::isnan(y.first);
-        return d ? y.first < x.first : x.first < y.first;
-      });
-      falling = !falling;
-    }
+    faces.assign(m_aFaces.begin() + static_cast<std::ptrdiff_t>(at), m_aFaces.begin() + static_cast<std::ptrdiff_t>(at + n));
+    blocks.assign(m_aFaceBlock.begin() + static_cast<std::ptrdiff_t>(at), m_aFaceBlock.begin() + static_cast<std::ptrdiff_t>(at + n));
+    for (size_t i = 0; i < n; ++i) run.emplace_back(FaceValue(static_cast<int>(at + i), column), static_cast<int>(i));
+    // Valueless faces last, the rest by value; ties keep their order (the
+    // index decides them, so that no sort buffer is needed).
+    std::sort(run.begin(), run.end(), [d = falling](const auto& x, const auto& y) {
+      const bool xn = std::isnan(x.first), yn = std::isnan(y.first);
+      if (xn != yn) return yn;
+      if (!xn && x.first != y.first) return d ? y.first < x.first : x.first < y.first;
+      return x.second < y.second;
+    });
+    falling = !falling;
     for (const auto& v : run) {
-      m_aFaces[static_cast<size_t>(first + at)] = faces[static_cast<size_t>(v.second)];
-      m_aFaceBlock[static_cast<size_t>(first + at)] = values[static_cast<size_t>(v.second)];
+      m_aFaces[at] = faces[static_cast<size_t>(v.second)];
+      m_aFaceBlock[at] = blocks[static_cast<size_t>(v.second)];
       ++at;
     }
   }
@@ -729,6 +744,8 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
   ReserveFaces(faces, corners);
 
   bool falling = false;
+  std::vector<FacePlane> planes;  // of one member's faces
+  ArrangeRoom room;               // kept from member to member
   long long s = 0;  // running fibre slot
   for (const Member& mb : members) {
     const CFbElem* e = mb.e;
@@ -759,7 +776,7 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
       for (int h = 0; h < nHalves; ++h) SetFrameIds(halves[h], *e);
     }
     const int memberFirst = m_nFaces;
-    std::vector<FacePlane> planes;
+    planes.clear();
     bool arrange = component >= 0 && component <= 2;
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
       const long long nf = Fibers(blk.m_nRows, blk.m_nCols);
@@ -797,7 +814,7 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     // The faces of each plane meet only at their edges: in value order
     // (rising and falling by turns) a diagram sets each colour about once
     // per plane instead of at nearly every fibre.
-    if (arrange) ArrangeFaces(memberFirst, planes, place + component, falling);
+    if (arrange) ArrangeFaces(memberFirst, planes, place + component, falling, room);
     // Decks get no faces; their fibres (rows x columns of them) follow.
     for (const CFbDeck& d : mb.sec->m_aDecks) s += Fibers(d.m_nRows, d.m_nCols);
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataset/fb_resultset.h"
@@ -16,19 +17,10 @@ class CFbOpBlock;
 struct MemberFrame;
 struct SolidBlock;
 
-// Twelve doubles of one item: the six end values of end i, then of end j
-// (elements), or the six values of a fibre (stress in 0-2, strain in 3-5).
+// Twelve values of an element: the six end values of end i, then of end j.
+// A fibre has six (stress in 0-2, strain in 3-5), of which a diagram keeps
+// the three of the kind it shows.
 constexpr int kValueBlock = 12;
-
-// The value reference of a face (parallel to the faces built, and only as
-// far as the last value face: a face beyond it carries none). A face
-// appended by AddValueFace names the value block it is coloured from: block
-// nRun + nIndex; its values are those of that block. A value that was never
-// read (a fibre its table lacked) is NaN there.
-struct FaceValue {
-  int nRun = -1;   // first value block of the face's block (or element); -1 none
-  int nIndex = 0;  // the face's fibre within that run (0 for an element)
-};
 
 // Rows of a result table that hold its items: a beam table (minMaxRows)
 // always ends with its minimum and maximum rows; a fibre table ends with
@@ -71,9 +63,15 @@ class QmDoc : public CDispModel {
     long long count = 0;
     bool sorted = true;  // false: left in the order made
   };
+  // Room ArrangeFaces reuses from one call to the next.
+  struct ArrangeRoom {
+    std::vector<std::pair<double, int>> run;
+    std::vector<DispFace> faces;
+    std::vector<int> blocks;
+  };
   // Puts each run of the faces from `first` to the last one in the order of
   // their value `column` (valueless ones last), rising and falling by turns.
-  void ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling);
+  void ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling, ArrangeRoom& room);
   // `component` (0-2, -1 none): the faces of each plane of a block follow
   // that value, so that faces of one colour come together in the drawing.
   void BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int component = -1);
@@ -88,14 +86,20 @@ class QmDoc : public CDispModel {
   bool SetShellValues(const CFbOpBlock* shellTable, int component, double& lo, double& hi);
   // Drops the shell values (the other diagrams colour no shell).
   void ClearShellValues();
+  // Frees the faces, their corners and their values (a diagram whose lists
+  // hold them draws nothing more from here); the line items stay.
+  void FreeFaces();
 
   // Appends a face coloured from value block run + index, or a line item;
   // false when the array cannot take it.
   bool AddValueFace(const DispFace& face, int run, int index);
   bool AddLineItem(const double p[3], int code, int colorClass, int mode1, int thick, int block);
 
-  // The value block a face or a line item is coloured from; null for none.
-  const double* FaceBlock(int face) const;
+  // Value `column` of a face (0-11: as an element's or a fibre's block
+  // numbers them); NaN when the face has none there (no value block, a
+  // column its block does not keep, or a fibre its table lacked).
+  double FaceValue(int face, int column) const;
+  // The twelve end values a line item is coloured from; null for none.
   const double* LineBlock(int line) const;
   // Value of a 4-node shell for the current diagram; false when it has none.
   bool ShellValue(int elem, double& v) const;
@@ -120,12 +124,20 @@ class QmDoc : public CDispModel {
   // bit 2 takes the current displacements as the reference.
   int m_nDispFlags = 0;
 
-  std::vector<FaceValue> m_aFaceValues;  // per face, up to the last value face
+  // The value block of each face (parallel to the faces built, and only as
+  // far as the last value face: a face beyond it carries none), -1 none. A
+  // face appended by AddValueFace is coloured from block run + index.
+  std::vector<int> m_aFaceBlock;
   std::vector<int> m_aLineBlock;         // value block per line item, -1 none
-  // kValueBlock doubles per block; room made without writing it, as the
-  // display arrays' (a fibre diagram asks for some 100 MB at once).
+  // m_nBlockValues doubles per block, values m_nFirstColumn on: an
+  // element's twelve end values (section forces), or the three values of
+  // the kind a fibre diagram shows, one block per fibre slot (stress 0-2 or
+  // strain 3-5: a quarter of the whole block). Room made without writing it,
+  // as the display arrays'.
   std::vector<double, UninitAllocator<double>> m_aValueBlocks;
-  int m_nElemBlocks = 0;                 // element blocks in front of the fibre blocks
+  int m_nBlockValues = kValueBlock;
+  int m_nFirstColumn = 0;
+  int m_nElemBlocks = 0;                 // elements, whose blocks the section forces fill
   std::vector<std::array<double, 6>> m_aNodeRef;  // reference displacement per node slot
   std::vector<double> m_aShellValue;     // per 4-node shell; NaN: none
 
@@ -139,8 +151,10 @@ class QmDoc : public CDispModel {
   // the arrays grow as needed.
   void ReserveFaces(long long n, long long corners);
   void ReserveLines(long long n);
-  // Value blocks for every element (zero), keeping what follows them.
+  // A value block of twelve for every element (zero where new).
   bool EnsureElemBlocks();
+  // The block a face is coloured from; null for none.
+  const double* FaceBlock(int face) const;
   // Names `run` + `index` as the value block of faces [first, m_nFaces).
   void SetFaceValues(int first, int run, int index);
   void ClearFaces();

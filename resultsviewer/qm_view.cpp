@@ -265,6 +265,17 @@ void QmView::ReleaseDiagramLists() {
   m_bDiagramListsHeld = false;
 }
 
+void QmView::ReleaseListsForDiagram() {
+  if (!context()) return;
+  makeCurrent();
+  ReleaseStructureLists();
+  // The edge layer draws from the face list's buffers: both go.
+  Lists().Release(kListDiagramEdges);
+  Lists().Release(kListDiagram);
+  m_bDiagramListsHeld = true;
+  doneCurrent();
+}
+
 void QmView::DrawStructureList(int n) {
   const CViewSettings& s = m_scene.settings;
   const bool stencil = Stencil();
@@ -411,10 +422,11 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
   };
   if (places) places->assign(std::min(static_cast<size_t>(std::max(0, d.m_nFaces)), d.m_aFaces.size()), -1);
   int face = -1;  // the face being drawn (-1: a shell)
-  auto draw = [&](const double p[4][3], int corners, const double n[3], const std::function<void()>& colour) {
+  // A staged face's normal is made only where a draw leaves it (CFaceStaging).
+  auto draw = [&](const double p[4][3], int corners, const CLazyNormal& n, auto&& colour) {
     if (!outlined) {
       colour();
-      const long long at = staged.Add(p, corners, n, colourNow);
+      const long long at = staged.Add(p, corners, nullptr, colourNow);
       if (places && face >= 0 && at <= INT32_MAX) (*places)[static_cast<size_t>(face)] = static_cast<int>(at);
       if (staged.Full()) staged.Draw();
       return;
@@ -428,17 +440,16 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
 
   const int column = FaceValueColumn();
   m_scene.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3],
-                                                      const double n[3]) {
+                                                      const CLazyNormal& n) {
     face = kind == 0 ? i : -1;
     double value = 0;
     bool valued = false;
     if (kind == 4) {
       valued = bar && d.ShellValue(i, value);
     } else if (kind == 0) {
-      const double* block = bar ? d.FaceBlock(i) : nullptr;
       // NaN: an item its table lacked, drawn without a value.
-      valued = block && column >= 0 && column < kValueBlock && !std::isnan(block[column]);
-      if (valued) value = block[column];
+      if (bar) value = d.FaceValue(i, column);
+      valued = bar && !std::isnan(value);
     }
     if (!valued) {
       draw(p, corners, n, usePlain);
@@ -501,6 +512,9 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
   if (doc.m_bNewData || rebuildAll || m_bRebuildResultLists || m_bListsFresh) busy.emplace();
   const double factor = doc.m_dDispScale;
   if (doc.m_bNewData || rebuildAll) {
+    // A new context while a diagram shows: the structure it returns to is
+    // made again, from the model rather than from the diagram's geometry.
+    if (!doc.m_bNewData && m_bStructureReleased) MakeStructureGeometry();
     m_nViewMode = kModeStructure;
     m_bRebuildResultLists = 0;
     BuildDisplayLists(surfacesOn, doc.m_nColorMode, factor);
@@ -540,6 +554,10 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
         case kModeFiberStrain:
           Lists().Compile(kListDiagram, [this, factor] { BuildDiagramFaceList(m_pContourBar.get(), factor); });
           Lists().Compile(kListDiagramEdges, [this, factor] { BuildEdgeLayer(nullptr, factor, false, true); });
+          // Its millions of faces are drawn from the lists alone: the
+          // document's copy goes before the first frame draws them. Lists
+          // drawn directly run their bodies every frame and keep it.
+          if (!Lists().DrawnDirectly(kListDiagram) && !Lists().DrawnDirectly(kListDiagramEdges)) doc.FreeFaces();
           break;
         case kModeSectionForce:
         case kModeShell:

@@ -210,6 +210,13 @@ class QmView : public CGlView {
   // again, and its lists are made when next called.
   void ReleaseStructureLists();
   void ReleaseDiagramLists();
+  // A diagram command whose step was read: the lists the diagram replaces
+  // (the structure's, or the last diagram's) go before its geometry is
+  // made, so that they and the new geometry are never held together.
+  void ReleaseListsForDiagram();
+  // The model's own geometry again, as the open made it, in place of a
+  // diagram's.
+  void MakeStructureGeometry();
   bool m_bStructureReleased = false;
   // The next frame first draws lists just made, or makes deferred ones.
   bool m_bListsFresh = false;

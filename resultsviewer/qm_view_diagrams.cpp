@@ -59,9 +59,7 @@ void QmView::OnViewStructure() {
   // again as the open made it.
   if (m_pDoc && (Lists().DrawnDirectly(kListStructure) || m_bStructureReleased)) {
     const BusyCursor busy;
-    m_pDoc->BuildElemRecords(nullptr, 0.0);
-    m_pDoc->BuildGeometry(nullptr, 0.0);
-    m_bStructureReleased = false;
+    MakeStructureGeometry();
     m_bListsFresh = true;
   }
   m_nViewMode = kModeStructure;
@@ -69,6 +67,12 @@ void QmView::OnViewStructure() {
   m_nSwapReport |= 2;
   update();
   emit stateChanged();
+}
+
+void QmView::MakeStructureGeometry() {
+  m_pDoc->BuildElemRecords(nullptr, 0.0);
+  m_pDoc->BuildGeometry(nullptr, 0.0);
+  m_bStructureReleased = false;
 }
 
 int QmView::StepRows(const CFbOpBlock& table, int items, bool minMaxRows, bool unfilled, int messagesBefore,
@@ -157,6 +161,7 @@ void QmView::ShowDeformDiagram() {
   if (StepRows(*table, rs.m_model.m_nNodes, false, false, before, rs.ResultPath(type == 3 ? kFbMd : kFbDis)) < 1)
     return;
   RememberStep(dlg.m_szStepText, lcase, step);
+  ReleaseListsForDiagram();
   doc.BuildElemRecords(table.get(), doc.m_dDeformScale);
   doc.BuildGeometry(table.get(), doc.m_dDeformScale);
   doc.ClearShellValues();
@@ -196,6 +201,7 @@ void QmView::ShowFiberDiagram(int kind) {
   double lo = 0, hi = 0;
   ColumnRange(*table, rows, kind == 0 ? k : k + 3, lo, hi);
   SetContourBar(lo, hi, kind == 0 ? kStressNames[k] : kStrainNames[k]);
+  ReleaseListsForDiagram();
   doc.BuildElemRecords(nullptr, 0.0);
   doc.BuildFiberFaces(kind, table.get(), k);
   doc.ClearShellValues();
@@ -222,6 +228,7 @@ void QmView::ShowSectionForceDiagram() {
   double lo = 0, hi = 0;
   ColumnRange(*table, rows, k, lo, hi);
   SetContourBar(lo, hi, kForceNames[k]);
+  ReleaseListsForDiagram();
   doc.BuildBeamForceItems(table.get());
   doc.SetBeamForceValues(table.get());
   doc.ClearShellValues();
@@ -259,6 +266,7 @@ void QmView::ShowShellDiagram(int kind) {
   RememberValueStep(dlg.m_szStepText, lcase, step, k, kind);
 
   // The undeformed structure, its shells coloured by their values.
+  ReleaseListsForDiagram();
   doc.BuildElemRecords(nullptr, 0.0);
   doc.BuildGeometry(nullptr, 0.0);
   double lo = 0, hi = 0;

@@ -65,15 +65,23 @@ bool QmDoc::AllocDisplayArrays(const CModelStats& stats) {
 
 void QmDoc::FreeDisplayArrays(bool bColorMap) {
   CDispModel::FreeDisplayArrays(bColorMap);
-  m_aFaceValues = std::vector<FaceValue>();
+  m_aFaceBlock = std::vector<int>();
   m_aLineBlock = std::vector<int>();
   m_aValueBlocks = decltype(m_aValueBlocks)();
+  m_nBlockValues = kValueBlock;
+  m_nFirstColumn = 0;
   m_aNodeRef = std::vector<std::array<double, 6>>();
   m_aShellValue = std::vector<double>();
   m_nElemBlocks = 0;
 }
 
 namespace {
+
+// The value block of a face of `run` (-1: none) and `index`; -1 past the ints.
+int ValueBlockOf(int run, int index) {
+  const long long block = run < 0 ? -1 : static_cast<long long>(run) + index;
+  return block >= 0 && block <= INT32_MAX ? static_cast<int>(block) : -1;
+}
 
 // Room for `need` records, of which the first `keep` are kept: the rest of
 // the old room is not copied, and when nothing is kept the old room goes
@@ -101,7 +109,7 @@ void QmDoc::ReserveFaces(long long n, long long corners) {
     if (growFaces) {
       Regrow(m_aFaces, static_cast<size_t>(need), static_cast<size_t>(std::max(0, m_nFaces)));
       // Grown a face at a time: room for all at once, no doubling.
-      m_aFaceValues.reserve(static_cast<size_t>(need));
+      m_aFaceBlock.reserve(static_cast<size_t>(need));
     }
   } catch (const std::bad_alloc&) {
     // The appends beyond the room are refused and counted.
@@ -121,6 +129,12 @@ void QmDoc::ReserveLines(long long n) {
 
 bool QmDoc::EnsureElemBlocks() {
   const size_t need = static_cast<size_t>(m_nElemBlocks) * kValueBlock;
+  if (m_nBlockValues != kValueBlock) {
+    // A fibre diagram's blocks: none of them is an element's.
+    m_aValueBlocks = decltype(m_aValueBlocks)();
+    m_nBlockValues = kValueBlock;
+    m_nFirstColumn = 0;
+  }
   if (m_aValueBlocks.size() >= need) return true;
   try {
     m_aValueBlocks.resize(need, 0.0);
@@ -133,15 +147,24 @@ bool QmDoc::EnsureElemBlocks() {
 void QmDoc::SetFaceValues(int first, int run, int index) {
   if (m_nFaces <= first) return;
   try {
-    m_aFaceValues.resize(static_cast<size_t>(m_nFaces));
+    m_aFaceBlock.resize(static_cast<size_t>(m_nFaces), -1);
   } catch (const std::bad_alloc&) {
     return;
   }
-  for (int f = first; f < m_nFaces; ++f) m_aFaceValues[static_cast<size_t>(f)] = FaceValue{run, index};
+  std::fill(m_aFaceBlock.begin() + first, m_aFaceBlock.begin() + m_nFaces, ValueBlockOf(run, index));
 }
 
 void QmDoc::ClearFaces() {
-  m_aFaceValues.clear();
+  m_aFaceBlock.clear();
+  ClearFaceRecords();
+}
+
+void QmDoc::FreeFaces() {
+  StopWarming();
+  m_aFaces = DispFaceArray();
+  m_aCorners = DispCornerArray();
+  m_aFaceBlock = std::vector<int>();
+  m_aValueBlocks = decltype(m_aValueBlocks)();
   ClearFaceRecords();
 }
 
@@ -152,7 +175,12 @@ void QmDoc::ClearLines() {
 
 bool QmDoc::AddValueFace(const DispFace& face, int run, int index) {
   if (!AddFace(face)) return false;
-  SetFaceValues(m_nFaces - 1, run, index);
+  if (m_aFaceBlock.size() + 1 == static_cast<size_t>(m_nFaces) && m_aFaceBlock.size() < m_aFaceBlock.capacity()) {
+    // Every face before it has its block: one more (the room is reserved).
+    m_aFaceBlock.push_back(ValueBlockOf(run, index));
+  } else {
+    SetFaceValues(m_nFaces - 1, run, index);
+  }
   return true;
 }
 
@@ -184,16 +212,22 @@ bool QmDoc::AddLineItem(const double p[3], int code, int colorClass, int mode1, 
 }
 
 const double* QmDoc::FaceBlock(int face) const {
-  if (face < 0 || face >= m_nFaces || face >= static_cast<int>(m_aFaceValues.size())) return nullptr;
-  const FaceValue& fv = m_aFaceValues[static_cast<size_t>(face)];
-  if (fv.nRun < 0) return nullptr;
-  const long long block = static_cast<long long>(fv.nRun) + fv.nIndex;
-  if (block < 0 || (block + 1) * kValueBlock > static_cast<long long>(m_aValueBlocks.size()))
+  if (face < 0 || face >= m_nFaces || face >= static_cast<int>(m_aFaceBlock.size())) return nullptr;
+  const long long block = m_aFaceBlock[static_cast<size_t>(face)];
+  if (block < 0 || (block + 1) * m_nBlockValues > static_cast<long long>(m_aValueBlocks.size()))
     return nullptr;
-  return m_aValueBlocks.data() + block * kValueBlock;
+  return m_aValueBlocks.data() + block * m_nBlockValues;
+}
+
+double QmDoc::FaceValue(int face, int column) const {
+  const double* block = FaceBlock(face);
+  const int at = column - m_nFirstColumn;
+  return block && at >= 0 && at < m_nBlockValues ? block[at] : kNoValue;
 }
 
 const double* QmDoc::LineBlock(int line) const {
+  // Only an element's block carries end values.
+  if (m_nBlockValues != kValueBlock) return nullptr;
   if (line < 0 || line >= m_nLines || line >= static_cast<int>(m_aLineBlock.size())) return nullptr;
   const long long block = m_aLineBlock[static_cast<size_t>(line)];
   if (block < 0 || (block + 1) * kValueBlock > static_cast<long long>(m_aValueBlocks.size()))
@@ -602,33 +636,38 @@ void QmDoc::AddArcFiberFaces(const MemberFrame& f, const SolidBlock& b, int rows
     }
 }
 
-void QmDoc::ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling) {
+void QmDoc::ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling, ArrangeRoom& room) {
   long long total = 0;
   for (const FacePlane& pl : planes) total += pl.count;
   if (first < 0 || total < 2 || first + total != m_nFaces ||
-      m_nFaces > static_cast<long long>(m_aFaceValues.size()))
+      m_nFaces > static_cast<long long>(m_aFaceBlock.size()))
     return;
-  const std::vector<DispFace> faces(m_aFaces.begin() + first, m_aFaces.begin() + m_nFaces);
-  const std::vector<FaceValue> values(m_aFaceValues.begin() + first, m_aFaceValues.begin() + m_nFaces);
-  std::vector<std::pair<double, int>> run;
-  long long at = 0;
+  std::vector<std::pair<double, int>>& run = room.run;
+  std::vector<DispFace>& faces = room.faces;
+  std::vector<int>& blocks = room.blocks;
+  size_t at = static_cast<size_t>(first);
   for (const FacePlane& pl : planes) {
+    const size_t n = static_cast<size_t>(pl.count);
+    if (!pl.sorted) {
+      at += n;
+      continue;
+    }
     run.clear();
-    for (long long i = at; i < at + pl.count; ++i) {
-      const double* blk = FaceBlock(static_cast<int>(first + i));
-      run.emplace_back(blk ? blk[column] : kNoValue, static_cast<int>(i));
-    }
-    if (pl.sorted) {
-      // Valueless faces last, the rest by value; ties keep their order.
-      std::stable_sort(run.begin(), run.end(), [d = falling](const auto& x, const auto& y) {
-        if (std::isnan(x.first) || std::isnan(y.first)) return !std::isnan(x.first) && std::isnan(y.first);
-        return d ? y.first < x.first : x.first < y.first;
-      });
-      falling = !falling;
-    }
+    faces.assign(m_aFaces.begin() + static_cast<std::ptrdiff_t>(at), m_aFaces.begin() + static_cast<std::ptrdiff_t>(at + n));
+    blocks.assign(m_aFaceBlock.begin() + static_cast<std::ptrdiff_t>(at), m_aFaceBlock.begin() + static_cast<std::ptrdiff_t>(at + n));
+    for (size_t i = 0; i < n; ++i) run.emplace_back(FaceValue(static_cast<int>(at + i), column), static_cast<int>(i));
+    // Valueless faces last, the rest by value; ties keep their order (the
+    // index decides them, so that no sort buffer is needed).
+    std::sort(run.begin(), run.end(), [d = falling](const auto& x, const auto& y) {
+      const bool xn = std::isnan(x.first), yn = std::isnan(y.first);
+      if (xn != yn) return yn;
+      if (!xn && x.first != y.first) return d ? y.first < x.first : x.first < y.first;
+      return x.second < y.second;
+    });
+    falling = !falling;
     for (const auto& v : run) {
-      m_aFaces[static_cast<size_t>(first + at)] = faces[static_cast<size_t>(v.second)];
-      m_aFaceValues[static_cast<size_t>(first + at)] = values[static_cast<size_t>(v.second)];
+      m_aFaces[at] = faces[static_cast<size_t>(v.second)];
+      m_aFaceBlock[at] = blocks[static_cast<size_t>(v.second)];
       ++at;
     }
   }
@@ -667,7 +706,7 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
   gather(model.m_aElems, model.m_nElems, false);
   gather(model.m_aElems2, model.m_nElems2, true);
 
-  // One value block per fibre slot, after the elements' blocks.
+  // One value block per fibre slot: the three values of the kind shown.
   long long slots = 0, faces = 0, corners = 0, lines = 0;
   for (const Member& mb : members) {
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
@@ -679,17 +718,22 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     });
     for (const CFbDeck& d : mb.sec->m_aDecks) AddCapped(slots, Fibers(d.m_nRows, d.m_nCols));
   }
-  const long long blocks = static_cast<long long>(m_nElemBlocks) + slots;
-  if (blocks > kMaxRecords || !EnsureElemBlocks()) return;
+  if (slots > kMaxRecords) return;
+  const int place = kind == 1 ? 3 : 0;
+  constexpr int kFiberValues = 3;
+  // The old blocks go first: nothing of them is kept.
+  m_aValueBlocks = decltype(m_aValueBlocks)();
+  m_nBlockValues = kFiberValues;
+  m_nFirstColumn = place;
   try {
-    m_aValueBlocks.resize(static_cast<size_t>(blocks) * kValueBlock);
+    m_aValueBlocks.resize(static_cast<size_t>(slots) * kFiberValues);
   } catch (const std::bad_alloc&) {
     return;
   }
   // A fibre that the table lacks (its step cut short in the file) has no
   // value: its faces keep the diagram's face colour. The fibres' room is
   // fresh: its pages are faulted in on other threads while it is filled.
-  double* const from = m_aValueBlocks.data() + static_cast<long long>(m_nElemBlocks) * kValueBlock;
+  double* const from = m_aValueBlocks.data();
   double* const to = m_aValueBlocks.data() + m_aValueBlocks.size();
   {
     plat::CPageWarmer warmer;
@@ -699,8 +743,9 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
   ReserveLines(lines);
   ReserveFaces(faces, corners);
 
-  const int place = kind == 1 ? 3 : 0;
   bool falling = false;
+  std::vector<FacePlane> planes;  // of one member's faces
+  ArrangeRoom room;               // kept from member to member
   long long s = 0;  // running fibre slot
   for (const Member& mb : members) {
     const CFbElem* e = mb.e;
@@ -731,17 +776,17 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
       for (int h = 0; h < nHalves; ++h) SetFrameIds(halves[h], *e);
     }
     const int memberFirst = m_nFaces;
-    std::vector<FacePlane> planes;
+    planes.clear();
     bool arrange = component >= 0 && component <= 2;
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
       const long long nf = Fibers(blk.m_nRows, blk.m_nCols);
-      const long long run = m_nElemBlocks + s;
+      const long long run = s;
       for (long long k = 0; k < nf; ++k) {
         const long long slot = s + k;
         const CFbOp* rec = slot < rows ? fiberTable->GetAt(static_cast<int>(slot)) : nullptr;
         if (!rec) continue;
-        double* v = m_aValueBlocks.data() + static_cast<size_t>(run + k) * kValueBlock;
-        for (int j = 0; j < 3; ++j) v[place + j] = rec->GetValue(place + j);
+        double* v = m_aValueBlocks.data() + static_cast<size_t>(run + k) * kFiberValues;
+        for (int j = 0; j < kFiberValues; ++j) v[j] = rec->GetValue(place + j);
       }
       if (nf > 0 && run <= INT32_MAX) {
         for (int h = 0; h < nHalves; ++h) {
@@ -769,7 +814,7 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     // The faces of each plane meet only at their edges: in value order
     // (rising and falling by turns) a diagram sets each colour about once
     // per plane instead of at nearly every fibre.
-    if (arrange) ArrangeFaces(memberFirst, planes, place + component, falling);
+    if (arrange) ArrangeFaces(memberFirst, planes, place + component, falling, room);
     // Decks get no faces; their fibres (rows x columns of them) follow.
     for (const CFbDeck& d : mb.sec->m_aDecks) s += Fibers(d.m_nRows, d.m_nCols);
   }

@@ -60,6 +60,24 @@ using DispLineArray = std::vector<DispLine, UninitAllocator<DispLine>>;
 // length is negligible.
 void FlatNormal(const double p[4][3], double n[3]);
 
+// The flat normal of the corners `p` (which must outlive it), made when
+// first read: a walk that hands every polygon its normal costs nothing for
+// the polygons whose normal is never read.
+class CLazyNormal {
+ public:
+  explicit CLazyNormal(const double (&p)[4][3]) : m_p(p) {}
+  operator const double*() const {
+    if (!m_bMade) FlatNormal(m_p, m_n);
+    m_bMade = true;
+    return m_n;
+  }
+
+ private:
+  const double (&m_p)[4][3];
+  mutable double m_n[3] = {};
+  mutable bool m_bMade = false;
+};
+
 // Indices 0 .. n-1 grouped by key(i) in 0 .. keys-1, each group in index
 // order (one counting pass): group k is order[start[k] .. start[k + 1]).
 template <class Key>

@@ -292,12 +292,14 @@ TEST_F(DocTest, FibreFacesCarryTheValuesOfTheirFibres) {
     for (int i = 0; i < doc_.m_nFaces; ++i) {
       const DispFace& f = doc_.m_aFaces[static_cast<size_t>(i)];
       ++faces[f.nElem];
-      const double* block = doc_.FaceBlock(i);
-      ASSERT_NE(block, nullptr);
       const int slot = ExpectedSlot(f);
       seenSlots.insert(slot);
+      // The three values of the kind shown, none of the other kind.
       const int place = kind == 0 ? 0 : 3;
-      for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(block[place + c], t->GetAt(slot)->GetValue(place + c)) << i;
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_DOUBLE_EQ(doc_.FaceValue(i, place + c), t->GetAt(slot)->GetValue(place + c)) << i;
+        EXPECT_TRUE(std::isnan(doc_.FaceValue(i, 3 - place + c))) << i;
+      }
     }
     EXPECT_EQ(faces[12], 22 + arcFaces);
     EXPECT_EQ(faces[21], 2 * (22 + arcFaces));
@@ -357,9 +359,9 @@ TEST_F(DocTest, ShortFibreTableLeavesTheRestWithoutValues) {
     const int slot = ExpectedSlot(f);
     // A fibre the table lacks has no value (NaN), not a value 0 never read.
     if (slot < 12)
-      EXPECT_DOUBLE_EQ(doc_.FaceBlock(i)[0], 100 + slot) << slot;
+      EXPECT_DOUBLE_EQ(doc_.FaceValue(i, 0), 100 + slot) << slot;
     else
-      EXPECT_TRUE(std::isnan(doc_.FaceBlock(i)[0])) << slot;
+      EXPECT_TRUE(std::isnan(doc_.FaceValue(i, 0))) << slot;
   }
 }
 
@@ -386,10 +388,44 @@ TEST_F(DocTest, SectionForceItemsAndSolidsCarryTheEndForces) {
   for (int i = 0; i < doc_.m_nFaces; ++i) {
     if (doc_.m_aFaces[static_cast<size_t>(i)].nElem != 12) continue;
     ++faces;
-    ASSERT_NE(doc_.FaceBlock(i), nullptr);
-    EXPECT_DOUBLE_EQ(doc_.FaceBlock(i)[6], ExpectedFloat(testrun::kFrc, 3, 12 + 6));
+    EXPECT_DOUBLE_EQ(doc_.FaceValue(i, 6), ExpectedFloat(testrun::kFrc, 3, 12 + 6));
   }
   EXPECT_EQ(faces, 6 + 4 * ArcDivisionCount(0, 90) + 2);
+}
+
+TEST_F(DocTest, FibreAndSectionForceDiagramsInTurnKeepEachOthersValuesApart) {
+  // A fibre diagram keeps three values a fibre, a section force diagram
+  // twelve an element: each in turn finds its own values, never the other's.
+  doc_.OnOpenDocument(Write("frame", testrun::SmallFrame(1)));
+  FbTablePtr frc = ReadBeamForce(doc_.m_resultSet, 1, 3);
+  ASSERT_TRUE(frc);
+  for (int kind : {0, -1, 1, -1, 0}) {
+    SCOPED_TRACE(kind);
+    if (kind < 0) {
+      doc_.BuildBeamForceItems(frc.get());
+      doc_.SetBeamForceValues(frc.get());
+      ASSERT_NE(doc_.LineBlock(2), nullptr);
+      for (int c = 0; c < 12; ++c) EXPECT_DOUBLE_EQ(doc_.LineBlock(2)[c], ExpectedFloat(testrun::kFrc, 3, 12 + c));
+      for (int i = 0; i < doc_.m_nFaces; ++i) {
+        if (doc_.m_aFaces[static_cast<size_t>(i)].nElem == 12) {
+          EXPECT_DOUBLE_EQ(doc_.FaceValue(i, 11), ExpectedFloat(testrun::kFrc, 3, 12 + 11));
+        }
+      }
+      continue;
+    }
+    FbTablePtr t = ReadFiberResult(doc_.m_resultSet, 1, 2, kind);
+    ASSERT_TRUE(t);
+    doc_.BuildElemRecords(nullptr, 0.0);
+    doc_.BuildFiberFaces(kind, t.get());
+    EXPECT_EQ(doc_.LineBlock(2), nullptr);
+    ASSERT_GT(doc_.m_nFaces, 0);
+    const int place = kind == 0 ? 0 : 3;
+    for (int i = 0; i < doc_.m_nFaces; ++i) {
+      const int slot = ExpectedSlot(doc_.m_aFaces[static_cast<size_t>(i)]);
+      EXPECT_DOUBLE_EQ(doc_.FaceValue(i, place + 2), t->GetAt(slot)->GetValue(place + 2)) << i;
+      EXPECT_TRUE(std::isnan(doc_.FaceValue(i, 6))) << i;
+    }
+  }
 }
 
 TEST_F(DocTest, ShortBeamTableNeverTakesItsExtremesForElements) {
@@ -408,7 +444,7 @@ TEST_F(DocTest, ShortBeamTableNeverTakesItsExtremesForElements) {
   EXPECT_EQ(doc_.LineBlock(2), nullptr);
   EXPECT_EQ(doc_.LineBlock(4), nullptr);
   doc_.SetBeamForceValues(t.get());
-  for (int i = 0; i < doc_.m_nFaces; ++i) EXPECT_EQ(doc_.FaceBlock(i), nullptr);
+  for (int i = 0; i < doc_.m_nFaces; ++i) EXPECT_TRUE(std::isnan(doc_.FaceValue(i, 0)));
 }
 
 TEST_F(DocTest, ShellValuesAverageLayerZeroOverTheIntegrationPoints) {
@@ -486,7 +522,7 @@ TEST_F(DocTest, ManyArcFibresNeverOverflowTheArrays) {
   doc_.BuildFiberFaces(0, t.get());
   EXPECT_EQ(doc_.m_nOverflow, 0);
   EXPECT_GT(doc_.m_nFaces, 2 * 60 * 2);
-  for (int i = 0; i < doc_.m_nFaces; ++i) ASSERT_NE(doc_.FaceBlock(i), nullptr);
+  for (int i = 0; i < doc_.m_nFaces; ++i) ASSERT_FALSE(std::isnan(doc_.FaceValue(i, 0)));
 }
 
 }  // namespace

@@ -25,10 +25,9 @@ std::vector<std::string> FacesWithValues(const QmDoc& doc, std::vector<double>& 
     std::string s = std::to_string(f.nElem) + " " + std::to_string(f.nBlock) + " " + std::to_string(f.nIndex);
     for (int k = 0; k < 4; ++k)
       for (int j = 0; j < 3; ++j) s += " " + std::to_string(doc.FaceCorner(f, k)[j]);
-    const double* b = doc.FaceBlock(i);
-    for (int c = 0; c < kValueBlock && b; ++c) s += " " + std::to_string(b[c]);
+    for (int c = 0; c < kValueBlock; ++c) s += " " + std::to_string(doc.FaceValue(i, c));
     out.push_back(s);
-    shown.push_back(b ? b[column] : std::nan(""));
+    shown.push_back(doc.FaceValue(i, column));
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -643,6 +644,34 @@ TEST_F(ViewerGuiTest, StencilOutlinesAndTheCameraReport) {
   Grab();
   View()->OnViewStructure();
   EXPECT_EQ(Grab(), structure);
+}
+
+TEST_F(ViewerGuiTest, NewContextAfterADiagramShowsTheStructureAgain) {
+  // The fibre diagram keeps its faces in its lists alone; a new context
+  // (the view moved into another window) returns to the structure, made
+  // again from the model.
+  OpenTop(Frame(1));
+  const QImage structure = Grab();
+  {
+    rvtest::DialogAnswer answer(Choose(0, 0));
+    View()->ShowFiberDiagram(0);
+  }
+  Grab();
+  QWidget* home = View()->parentWidget();
+  auto other = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(other.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  View()->setParent(other.get());
+  layout->addWidget(View());
+  other->show();
+  QImage img;
+  ASSERT_TRUE(testwait::WaitFor([&] {
+    View()->update();
+    testwait::Pump(30);
+    img = View()->grabFramebuffer();
+    return View()->m_nViewMode == kModeStructure && img == structure;
+  })) << View()->m_nViewMode;
+  View()->setParent(home);
 }
 
 TEST_F(ViewerGuiTest, DynamicRunReadsFibresFromBlockFiles) {

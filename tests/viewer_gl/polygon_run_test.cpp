@@ -159,9 +159,12 @@ TEST(FaceStaging, SamePixelsAndStateAsPolygonsInAList) {
     struct Case {
       int every;    // faces of one colour
       bool inList;  // staged inside a list build (buffers) or drawn at once
+      bool normals = true;  // each face staged with its normal, or the staging makes the last one
     };
-    for (const Case c : {Case{5, true}, Case{1, true}, Case{100000, true}, Case{5, false}, Case{100000, false}}) {
-      SCOPED_TRACE(testing::Message() << "every " << c.every << (c.inList ? " in a list" : " at once"));
+    for (const Case c : {Case{5, true}, Case{1, true}, Case{100000, true}, Case{5, false}, Case{100000, false},
+                         Case{5, true, false}, Case{100000, false, false}}) {
+      SCOPED_TRACE(testing::Message() << "every " << c.every << (c.inList ? " in a list" : " at once")
+                                      << (c.normals ? "" : ", normals made by the staging"));
       const auto polygons = [&] {
         glNewList(list, GL_COMPILE);
         const Picture pic = DrawFaces(
@@ -183,7 +186,7 @@ TEST(FaceStaging, SamePixelsAndStateAsPolygonsInAList) {
       CListBatches batches;
       CFaceStaging staged;
       auto stage = [&](const double(*p)[3], int corners, const double* n, const float* rgba) {
-        staged.Add(p, corners, n, rgba);
+        staged.Add(p, corners, c.normals ? n : nullptr, rgba);
         if (staged.Full()) staged.Draw();
       };
       const Picture faces = c.inList ? DrawFaces(c.every, stage,

@@ -35,18 +35,24 @@ long long CFaceStaging::Add(const double p[4][3], int corners, const double n[3]
   constexpr int kFloats = CListBatches::kFaceFloats;
   if (m_aVertices.empty()) m_aVertices.resize(static_cast<size_t>(kChunkFaces) * 4 * kFloats);
   float* v = m_aVertices.data() + static_cast<size_t>(m_nFaces) * 4 * kFloats;
+  // The colour's bytes are made once a colour (faces come in runs of one)
+  // and copied into every corner.
+  if (m_nStaged == 0 || !std::equal(rgb, rgb + 3, m_lastColour)) {
+    CListBatches::PutFaceColour(rgb, &m_lastColourBytes);
+    std::copy(rgb, rgb + 3, m_lastColour);
+  }
   if (m_nFaces == 0) std::copy(rgb, rgb + 3, m_firstColour);
   else if (m_bOneColour) m_bOneColour = std::equal(rgb, rgb + 3, m_firstColour);
-  // The colour's bytes are made once and copied into every corner.
-  float colour;
-  CListBatches::PutFaceColour(rgb, &colour);
   for (int k = 0; k < 4; ++k, v += kFloats) {
     const double* c = p[std::min(k, std::min(corners, 4) - 1)];
     for (int j = 0; j < 3; ++j) v[j] = static_cast<float>(c[j]);
-    std::memcpy(v + 3, &colour, sizeof colour);
+    std::memcpy(v + 3, &m_lastColourBytes, sizeof m_lastColourBytes);
   }
-  std::copy(rgb, rgb + 3, m_lastColour);
-  for (int j = 0; j < 3; ++j) m_lastNormal[j] = static_cast<float>(n[j]);
+  m_bLastNormalMade = n != nullptr;
+  if (n)
+    for (int j = 0; j < 3; ++j) m_lastNormal[j] = static_cast<float>(n[j]);
+  else
+    std::copy(&p[0][0], &p[0][0] + 12, &m_lastCorners[0][0]);
   ++m_nFaces;
   return m_nStaged++;
 }
@@ -62,6 +68,12 @@ void CFaceStaging::Draw() {
       std::copy_n(m_aVertices.data() + i * kFloats, kPlain, m_aVertices.data() + i * kPlain);
   }
   const bool coloured = !m_bOneColour;
+  if (!m_bLastNormalMade) {
+    double n[3];
+    FlatNormal(m_lastCorners, n);
+    for (int j = 0; j < 3; ++j) m_lastNormal[j] = static_cast<float>(n[j]);
+    m_bLastNormalMade = true;
+  }
   // The last face's colour and normal are left current.
   if (!CListBatches::BuildDrawsFaces(m_aVertices.data(), m_nFaces, coloured, m_lastColour, m_lastNormal)) {
     CListBatches::DrawFaceArrays(m_aVertices.data(), m_nFaces, coloured, m_lastColour, m_lastNormal);

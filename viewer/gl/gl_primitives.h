@@ -66,7 +66,8 @@ class CFaceStaging {
   static constexpr int kChunkFaces = 1 << 15;  // 2 MB
 
   // Stages a face; gives its number among the faces staged so far, or -1
-  // for one that draws nothing.
+  // for one that draws nothing. Without `n` its flat normal is made from
+  // `p` if it is the last face of a draw (the one normal a draw leaves).
   long long Add(const double p[4][3], int corners, const double n[3], const float rgb[3]);
   bool Full() const { return m_nFaces >= kChunkFaces; }
   // Draws the staged faces and clears the staging.
@@ -83,6 +84,9 @@ class CFaceStaging {
   float m_firstColour[3] = {};
   float m_lastColour[3] = {};  // left current after a draw, as given
   float m_lastNormal[3] = {};  // left current after a draw; no vertex keeps one
+  bool m_bLastNormalMade = true;  // else made from m_lastCorners at the draw
+  double m_lastCorners[4][3] = {};
+  float m_lastColourBytes = 0;    // the bytes of m_lastColour (PutFaceColour)
   std::vector<float> m_aVertices;
 };
 

@@ -222,8 +222,8 @@ class CGlScene {
   // shells, 4-node shells moved by `factor` times their nodes' values, then
   // faces, each scaled and with its flat normal, as each(kind, i, corners,
   // p, n): kind 3 or 4 for the shells of that many nodes, 0 for a face, and
-  // i its index in its array. A shell with a missing node is reported once
-  // and left out.
+  // i its index in its array; n is a CLazyNormal (made when read). A shell
+  // with a missing node is reported once and left out.
   template <class Each>
   void ForEachSurfacePolygon(const CDispModel& d, const CDispNodeIndex& index, double factor, Each&& each) const;
   void ToModel(const double scaled[3], double out[3]) const;
@@ -348,7 +348,7 @@ class CGlScene {
 template <class Each>
 void CGlScene::ForEachSurfacePolygon(const CDispModel& d, const CDispNodeIndex& index, double factor,
                                      Each&& each) const {
-  double p[4][3], n[3];
+  double p[4][3];
   const int n3 = std::min(d.m_nElems3, static_cast<int>(d.m_aElems3.size()));
   for (int i = 0; i < n3; ++i) {
     const DispElem& e = d.m_aElems3[static_cast<size_t>(i)];
@@ -356,8 +356,7 @@ void CGlScene::ForEachSurfacePolygon(const CDispModel& d, const CDispNodeIndex& 
       ReportElemMissingNode(3, i, n3, index);
       continue;
     }
-    FlatNormal(p, n);
-    each(3, i, 3, p, n);
+    each(3, i, 3, p, CLazyNormal(p));
   }
   const int n4 = std::min(d.m_nElems4, static_cast<int>(d.m_aElems4.size()));
   for (int i = 0; i < n4; ++i) {
@@ -366,14 +365,12 @@ void CGlScene::ForEachSurfacePolygon(const CDispModel& d, const CDispNodeIndex& 
       ReportElemMissingNode(4, i, n4, index);
       continue;
     }
-    FlatNormal(p, n);
-    each(4, i, 4, p, n);
+    each(4, i, 4, p, CLazyNormal(p));
   }
   const int nf = std::min(d.m_nFaces, static_cast<int>(d.m_aFaces.size()));
   for (int i = 0; i < nf; ++i) {
     const DispFace& f = d.m_aFaces[static_cast<size_t>(i)];
     FaceCorners(d, f, p);
-    FlatNormal(p, n);
-    each(0, i, f.nCorners == 3 ? 3 : 4, p, n);
+    each(0, i, f.nCorners == 3 ? 3 : 4, p, CLazyNormal(p));
   }
 }

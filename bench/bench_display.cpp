@@ -77,8 +77,8 @@ void ReportArrays(benchmark::State& st, const CDispModel& d, int64_t elements) {
   const int64_t nodes = Bytes(d.m_aNodes) + Bytes(d.m_aCurNodes);
   const int64_t faces = Bytes(d.m_aFaces), lines = Bytes(d.m_aLines);
   const int64_t shells = Bytes(d.m_aElems4) + Bytes(d.m_aElems3) + Bytes(d.m_aSolids) + Bytes(d.m_aMats);
-  // The corner array has room for four corners a face; the faces share
-  // corners, so most of that room is never touched and costs nothing.
+  // The corner array has room for what the builders append; the corners
+  // filled are what the model takes.
   const int64_t corners = static_cast<int64_t>(d.m_nCorners) * static_cast<int64_t>(sizeof(DispCorner));
   const int64_t total = nodes + faces + corners + lines + shells;
   st.counters["display_MB"] = MB(total);

@@ -35,8 +35,6 @@ class CIpDataSet {
   // Reports (UTF-8) of the last Read: records dropped because a block was
   // full, a read error of the file and a line too long.
   const std::vector<std::string>& Messages() const { return m_aMessages; }
-  // True when the last Read kept no record and no section at all.
-  bool HoldsNoRecord();
 
   CIpTitle m_Title;
   CIpSetSpc m_SetSpc;

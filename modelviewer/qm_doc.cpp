@@ -138,10 +138,6 @@ bool QmDoc::ReadModelFile(CIpDataSet& ds, const std::string& path, std::vector<D
     }
     msgs.push_back({text, MsgIcon::kWarning});
   }
-  // A line too long has been told; CR-only line ends or a damaged keyword
-  // line would otherwise open an empty model without a word.
-  if (!in->Cancelled() && in->Refusal().empty() && ds.HoldsNoRecord())
-    msgs.push_back({NoRecordText(path), MsgIcon::kWarning});
   return true;
 }
 
@@ -223,6 +219,7 @@ void QmDoc::LoadDatFile(std::vector<DocMessage>& msgs, const std::atomic<bool>* 
     msgs.clear();
     return true;
   };
+  const size_t told = msgs.size();
   ReadModelFile(m_dataSet, m_strPath, msgs, cancel);
   m_loadSeconds.read = clock.Lap();
   if (givenUp()) return;
@@ -240,6 +237,7 @@ void QmDoc::LoadDatFile(std::vector<DocMessage>& msgs, const std::atomic<bool>* 
   }
   BuildDisplay(m_dataSet, msgs);
   m_loadSeconds.build = clock.Lap();
+  if (!givenUp()) TellNothingToDraw(m_strPath, told, msgs);
 }
 
 void QmDoc::LoadInputFile(CArchiveIn& ar, std::vector<DocMessage>& msgs) {
@@ -247,6 +245,7 @@ void QmDoc::LoadInputFile(CArchiveIn& ar, std::vector<DocMessage>& msgs) {
 
   m_loadSeconds = {};
   StepClock clock;
+  const size_t told = msgs.size();
   std::string msg;
   const int result = LoadAnalysisInput(ar, m_strPath, m_resultSet, &msg);
   if (result != 1) msgs.push_back({msg, MsgIcon::kNone});
@@ -262,13 +261,30 @@ void QmDoc::LoadInputFile(CArchiveIn& ar, std::vector<DocMessage>& msgs) {
   }
   BuildDisplay(m_resultSet.m_model, msgs);
   m_loadSeconds.build = clock.Lap();
+  TellNothingToDraw(m_strPath, told, msgs);
 }
 
 void QmDoc::LoadGridFile(std::vector<DocMessage>& msgs) {
+  const size_t told = msgs.size();
   // The readers report on standard output, but for a line too long.
   ReadGridResultSet({"pro", m_strPath, "1", "100.0"}, *this, m_grid);
   for (const std::string& r : m_grid.m_aRefusals) msgs.push_back({r, MsgIcon::kWarning});
   if (TooSmallToScale()) msgs.push_back({TooSmallToDrawText(m_strPath), MsgIcon::kWarning});
+  // The drawing lacks the nodes' file, else the elements'.
+  TellNothingToDraw(m_nNodes < 1 ? m_grid.m_szGridPath : m_grid.m_szQddefPath, told, msgs);
+}
+
+void QmDoc::TellNothingToDraw(const std::string& lacking, size_t told, std::vector<DocMessage>& msgs) const {
+  // What went wrong with the model has been told already.
+  if (msgs.size() > told) return;
+  const long long built = 0LL + m_nElems3 + m_nElems4 + m_nSolids + m_nFaces + m_nLines;
+  if (m_nNodes >= 1 && built > 0) return;
+  std::string reason;
+  const std::string found = plat::FindFileNoCase(lacking);
+  if (!plat::LineReader::FromFile(found.empty() ? lacking : found, &reason))
+    msgs.push_back({OpenErrorText(lacking, reason), MsgIcon::kStop});
+  else
+    msgs.push_back({NoRecordText(lacking), MsgIcon::kWarning});
 }
 
 void QmDoc::MakeEmpty() {

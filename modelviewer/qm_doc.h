@@ -33,7 +33,7 @@ DocBranch BranchOfPath(const std::string& path);
 // The open-error message: the path immediately followed by the marker and
 // the system's reason.
 std::string OpenErrorText(const std::string& path, const std::string& reason);
-// What is told when a keyword file gives no record at all.
+// What is told when a model's file gives nothing to draw.
 std::string NoRecordText(const std::string& path);
 
 class QmDoc : public CDispModel {
@@ -70,7 +70,9 @@ class QmDoc : public CDispModel {
   // these fields, so the UI may read them while it works.
   void PrepareLoad(const std::string& path);
 
-  // --- loaders; each appends what must be shown to `msgs` ----------------
+  // --- loaders; each appends what must be shown to `msgs`, and a model
+  // that gives nothing to draw, no node or nothing built on them, is told
+  // when nothing else was -------------------------------------------------
   // Keyword data file (PrepareLoad done): colour table, colour map, data
   // set, linking, statistics and the display model. Runs on the loading
   // thread.
@@ -78,8 +80,7 @@ class QmDoc : public CDispModel {
   // with nothing to tell.
   void LoadDatFile(std::vector<DocMessage>& msgs, const std::atomic<bool>* cancel = nullptr);
   // Reads the file into `ds` in the wide column layout; false (with the
-  // open-error message) when it cannot be opened. A file that gives no
-  // record at all is told (NoRecordText).
+  // open-error message) when it cannot be opened.
   bool ReadModelFile(CIpDataSet& ds, const std::string& path, std::vector<DocMessage>& msgs,
                      const std::atomic<bool>* cancel = nullptr);
   // The keyword data set read from (emptied first) or written to an
@@ -118,4 +119,8 @@ class QmDoc : public CDispModel {
   // an array cannot be had (the failure is reported instead).
   template <class Model>
   void BuildDisplay(const Model& model, std::vector<DocMessage>& msgs);
+  // A model of nothing to draw, told by the file the drawing lacks (the
+  // open error when it does not open, else NoRecordText) unless the model's
+  // reading added to the `told` messages there were before it.
+  void TellNothingToDraw(const std::string& lacking, size_t told, std::vector<DocMessage>& msgs) const;
 };

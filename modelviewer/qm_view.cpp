@@ -67,12 +67,6 @@ SceneFiles QmView::Files() const {
 }
 
 void QmView::OnUpdate() {
-  QmDoc* doc = m_pDoc.get();
-  if (doc && doc->m_bReady.load(std::memory_order_acquire)) {
-    m_bHasValues = doc->GetSceneValues(m_values);
-    // Once the scene is set up the document does not change any more.
-    if (!m_scene.initialised) SetDocument(doc, Files(), m_bHasValues ? &m_values : nullptr);
-  }
   // A frame may have drawn the document as soon as its loading thread was
   // done, before the loader's end reached this view: that picture stands.
   if (DrawnFrames() == 0) update();
@@ -86,8 +80,12 @@ bool QmView::RenderFrame() {
   if (m_bInDraw || !isVisible()) return false;
   m_bInDraw = true;
   const bool wasSetUp = m_scene.initialised != 0;
-  if (!wasSetUp && doc->m_nNodes >= 1)
-    BuildBoundaryFaces(doc->m_nSolids, doc->m_aSolids.data(), m_faces);
+  if (!wasSetUp) {
+    // The values are taken as the scene is set up, from the ready document:
+    // this frame may come before the load's end reaches the view.
+    SetValues(doc->GetSceneValues(m_values) ? &m_values : nullptr);
+    if (doc->m_nNodes >= 1) BuildBoundaryFaces(doc->m_nSolids, doc->m_aSolids.data(), m_faces);
+  }
   const bool drawn = CGlView::RenderFrame();
   if (!wasSetUp && m_scene.initialised) {
     // Viewpoints: the file's, else the start camera as viewpoint 0.

@@ -37,7 +37,7 @@ class QmView : public CGlView {
   QmDoc* GetDocument() const { return m_pDoc.get(); }
   const std::shared_ptr<QmDoc>& DocumentPtr() const { return m_pDoc; }
 
-  // The document's load ended: take its values and draw it.
+  // The document's load ended: draw it, unless a frame has already.
   void OnUpdate();
   // The view became the active one (or stopped being it).
   void OnActivateView(bool activate);
@@ -90,7 +90,6 @@ class QmView : public CGlView {
 
   std::shared_ptr<QmDoc> m_pDoc;
   SceneValues m_values;
-  bool m_bHasValues = false;
   CBoundaryFaces m_faces;
   std::unique_ptr<CEyeList> m_pEyes;
   bool m_bInDraw = false;

@@ -135,8 +135,9 @@ class QmDoc : public CDispModel {
   // The current node array's further values: scale x displacement in
   // display units (zero without a table), so that the shells follow.
   void SetNodeDisplacements(const CFbOpBlock* table, double scale);
-  // Room for n more faces / line items; the arrays grow as needed.
-  void ReserveFaces(long long n);
+  // Room for n more faces on `corners` more corners / n more line items;
+  // the arrays grow as needed.
+  void ReserveFaces(long long n, long long corners);
   void ReserveLines(long long n);
   // Value blocks for every element (zero), keeping what follows them.
   bool EnsureElemBlocks();

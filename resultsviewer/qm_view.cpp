@@ -522,7 +522,6 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
     if (m_nViewMode == kModeStructure) ReleaseDiagramLists();
     if (m_bRebuildResultLists) {
       m_nSwapReport |= 2;
-      const CContourBar* bar = m_pContourBar.get();
       if (m_nViewMode >= kModeDeform && m_nViewMode <= kModeShell) {
         ReleaseStructureLists();
         // The old edge layer draws from the old faces' buffers: both go
@@ -530,20 +529,22 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
         Lists().Release(kListDiagramEdges);
         m_bDiagramListsHeld = true;
       }
+      // The bodies read the contour bar when they run: a list drawn
+      // directly (CGlListSet) runs its body at every frame.
       switch (m_nViewMode) {
         case kModeDeform:
-          Lists().Compile(kListDiagram, [&] { BuildDiagramFaceList(nullptr, factor); });
-          Lists().Compile(kListDiagramEdges, [&] { BuildEdgeLayer(nullptr, factor, false, true); });
+          Lists().Compile(kListDiagram, [this, factor] { BuildDiagramFaceList(nullptr, factor); });
+          Lists().Compile(kListDiagramEdges, [this, factor] { BuildEdgeLayer(nullptr, factor, false, true); });
           break;
         case kModeFiberStress:
         case kModeFiberStrain:
-          Lists().Compile(kListDiagram, [&] { BuildDiagramFaceList(bar, factor); });
-          Lists().Compile(kListDiagramEdges, [&] { BuildEdgeLayer(nullptr, factor, false, true); });
+          Lists().Compile(kListDiagram, [this, factor] { BuildDiagramFaceList(m_pContourBar.get(), factor); });
+          Lists().Compile(kListDiagramEdges, [this, factor] { BuildEdgeLayer(nullptr, factor, false, true); });
           break;
         case kModeSectionForce:
         case kModeShell:
-          Lists().Compile(kListDiagram, [&] { BuildDiagramFaceList(bar, factor); });
-          Lists().Compile(kListDiagramEdges, [&] { BuildEdgeLayer(bar, factor, false, true); });
+          Lists().Compile(kListDiagram, [this, factor] { BuildDiagramFaceList(m_pContourBar.get(), factor); });
+          Lists().Compile(kListDiagramEdges, [this, factor] { BuildEdgeLayer(m_pContourBar.get(), factor, false, true); });
           break;
         default:
           break;

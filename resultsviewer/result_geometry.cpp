@@ -26,6 +26,10 @@ long long Fibers(int rows, int cols) {
   return rows > 0 && cols > 0 ? static_cast<long long>(rows) * cols : 0;
 }
 
+// Adds to a count that sizes an array: past kMaxRecords it stays just over,
+// where no array is grown, instead of overflowing.
+void AddCapped(long long& sum, long long add) { sum = std::min(kMaxRecords + 1, sum + std::min(add, kMaxRecords + 1)); }
+
 }  // namespace
 
 int ResultDataRows(const CFbOpBlock* table, long long items, bool minMaxRows) {
@@ -85,22 +89,24 @@ void Regrow(A& a, std::size_t need, std::size_t keep) {
 
 }  // namespace
 
-void QmDoc::ReserveFaces(long long n) {
+void QmDoc::ReserveFaces(long long n, long long corners) {
   const long long need = static_cast<long long>(std::max(0, m_nFaces)) + std::max(0LL, n);
-  if (need <= static_cast<long long>(m_aFaces.size()) || need > kMaxRecords) return;
+  const long long needCorners = static_cast<long long>(std::max(0, m_nCorners)) + std::max(0LL, corners);
+  const bool growFaces = need > static_cast<long long>(m_aFaces.size());
+  const bool growCorners = needCorners > static_cast<long long>(m_aCorners.size());
+  if ((!growFaces && !growCorners) || need > kMaxRecords || needCorners > kMaxRecords) return;
   StopWarming();
   try {
-    // Room for four corners a face, as the display model gives.
-    Regrow(m_aCorners, static_cast<size_t>(std::min<long long>(4 * need, INT32_MAX)),
-           static_cast<size_t>(std::max(0, m_nCorners)));
-    Regrow(m_aFaces, static_cast<size_t>(need), static_cast<size_t>(std::max(0, m_nFaces)));
-    // Grown a face at a time: room for all at once, no doubling.
-    m_aFaceValues.reserve(static_cast<size_t>(need));
+    if (growCorners) Regrow(m_aCorners, static_cast<size_t>(needCorners), static_cast<size_t>(std::max(0, m_nCorners)));
+    if (growFaces) {
+      Regrow(m_aFaces, static_cast<size_t>(need), static_cast<size_t>(std::max(0, m_nFaces)));
+      // Grown a face at a time: room for all at once, no doubling.
+      m_aFaceValues.reserve(static_cast<size_t>(need));
+    }
   } catch (const std::bad_alloc&) {
     // The appends beyond the room are refused and counted.
   }
-  // The new faces about a corner each (fibre grids share their points).
-  WarmRoom(m_nFaces, m_nCorners, n, static_cast<std::int64_t>(m_aLines.size()));
+  WarmRoom(m_nFaces, m_nCorners, corners, static_cast<std::int64_t>(m_aLines.size()));
 }
 
 void QmDoc::ReserveLines(long long n) {
@@ -334,7 +340,7 @@ void QmDoc::BuildGeometry(const CFbOpBlock* nodeTable, double scale) {
   SetNodeDisplacements(nodeTable, scale);
   ClearFaces();
   ReserveLines(m_arcs.nLines);
-  ReserveFaces(m_arcs.nFaces + 6LL * std::max(0, m_stats.m_nRectBlocks));
+  ReserveFaces(m_arcs.Faces(m_stats.m_nRectBlocks), m_arcs.Corners(m_stats.m_nRectBlocks));
   const CFbModel& model = m_resultSet.m_model;
   const int n = model.m_aElems.GetCount();
   for (int i = 0; i < n; ++i) {
@@ -355,7 +361,7 @@ void QmDoc::BuildGeometry(const CFbOpBlock* nodeTable, double scale) {
 void QmDoc::SetBeamForceValues(const CFbOpBlock* beamTable) {
   ClearFaces();
   ReserveLines(m_arcs.nLines);
-  ReserveFaces(m_arcs.nFaces + 6LL * std::max(0, m_stats.m_nRectBlocks));
+  ReserveFaces(m_arcs.Faces(m_stats.m_nRectBlocks), m_arcs.Corners(m_stats.m_nRectBlocks));
   const CFbModel& model = m_resultSet.m_model;
   const int n = model.m_aElems.GetCount();
   const int rows = ResultDataRows(beamTable, n, true);
@@ -395,6 +401,9 @@ int ArcFacets(const SolidBlock& b, int rows) {
 
 long long FiberFaceCount(const SolidBlock& b, int rows, int cols) {
   if (rows <= 0 || cols <= 0) return 0;
+  // A block of more fibres than a value array may hold is never built (the
+  // diagram is refused); its products would pass 64 bits.
+  if (Fibers(rows, cols) > kMaxRecords) return kMaxRecords + 1;
   const long long r = rows, c = cols;
   if (!b.bArc) return 2 * r * c + 2 * r + 2 * c;
   const long long m = ArcFacets(b, rows);
@@ -423,8 +432,18 @@ DispFace FiberFace(const MemberFrame& f, const SolidBlock& b, int k, int side, c
   return d;
 }
 
+// The corners of one block's fibre faces: the points of its grid at both
+// ends (the arc's polar grid of facet angles and ring radii).
+long long FiberCornerCount(const SolidBlock& b, int rows, int cols) {
+  const long long faces = FiberFaceCount(b, rows, cols);
+  if (faces == 0 || faces > kMaxRecords) return faces;
+  const long long r = rows, c = cols;
+  return 2 * (c + 1) * (b.bArc ? r * ArcFacets(b, rows) + 1 : r + 1);
+}
+
 long long FiberLineCount(const SolidBlock& b, int rows, int cols) {
   if (!b.bArc || rows <= 0 || cols <= 0) return 0;
+  if (Fibers(rows, cols) > kMaxRecords) return kMaxRecords + 1;
   const long long m = ArcFacets(b, rows);
   if (m == 0) return 0;
   // Per fibre: a closed outline at each end and four edges along the member.
@@ -551,24 +570,20 @@ void QmDoc::AddArcFiberFaces(const MemberFrame& f, const SolidBlock& b, int rows
   }
   // The edges of every fibre's box: its sector outline at both ends and its
   // four edges along the member.
-  double dir[3];
-  for (int j = 0; j < 3; ++j) dir[j] = f.p2[j] - f.p1[j];
   for (int row = 0; row < rows; ++row)
     for (int col = 0; col < cols; ++col) {
       for (int e = 0; e < 2; ++e) {
-        double towards[3];
-        for (int j = 0; j < 3; ++j) towards[j] = e == 0 ? dir[j] : -dir[j];
         const int points = 2 * m + 2;
         int code = points - 1;
         for (int i = 0; i <= m; ++i, --code) {
           double p[3];
           point(ends[e], radius(col + 1), angle(row, i), p);
-          AddLine(p, towards, b.nMat, f.nElemInt, f.nColorClass, f.nMode1, code);
+          AddLine(p, f.nColorClass, f.nMode1, code);
         }
         for (int i = m; i >= 0; --i, --code) {
           double p[3];
           point(ends[e], radius(col), angle(row, i), p);
-          AddLine(p, towards, b.nMat, f.nElemInt, f.nColorClass, f.nMode1, code);
+          AddLine(p, f.nColorClass, f.nMode1, code);
         }
       }
       const double corners[4][2] = {{static_cast<double>(col), 0},
@@ -581,8 +596,8 @@ void QmDoc::AddArcFiberFaces(const MemberFrame& f, const SolidBlock& b, int rows
         double p[3], q[3];
         point(ends[0], r, t, p);
         point(ends[1], r, t, q);
-        AddLine(p, dir, b.nMat, f.nElemInt, f.nColorClass, f.nMode1, 1);
-        AddLine(q, dir, b.nMat, f.nElemInt, f.nColorClass, f.nMode1, 0);
+        AddLine(p, f.nColorClass, f.nMode1, 1);
+        AddLine(q, f.nColorClass, f.nMode1, 0);
       }
     }
 }
@@ -653,15 +668,16 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
   gather(model.m_aElems2, model.m_nElems2, true);
 
   // One value block per fibre slot, after the elements' blocks.
-  long long slots = 0, faces = 0, lines = 0;
+  long long slots = 0, faces = 0, corners = 0, lines = 0;
   for (const Member& mb : members) {
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
       const int halves = mb.second ? 2 : 1;
-      faces += halves * FiberFaceCount(b, blk.m_nRows, blk.m_nCols);
-      lines += halves * FiberLineCount(b, blk.m_nRows, blk.m_nCols);
-      slots += Fibers(blk.m_nRows, blk.m_nCols);
+      AddCapped(faces, halves * FiberFaceCount(b, blk.m_nRows, blk.m_nCols));
+      AddCapped(corners, halves * FiberCornerCount(b, blk.m_nRows, blk.m_nCols));
+      AddCapped(lines, halves * FiberLineCount(b, blk.m_nRows, blk.m_nCols));
+      AddCapped(slots, Fibers(blk.m_nRows, blk.m_nCols));
     });
-    for (const CFbDeck& d : mb.sec->m_aDecks) slots += Fibers(d.m_nRows, d.m_nCols);
+    for (const CFbDeck& d : mb.sec->m_aDecks) AddCapped(slots, Fibers(d.m_nRows, d.m_nCols));
   }
   const long long blocks = static_cast<long long>(m_nElemBlocks) + slots;
   if (blocks > kMaxRecords || !EnsureElemBlocks()) return;
@@ -681,7 +697,7 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     std::fill(from, to, kNoValue);
   }
   ReserveLines(lines);
-  ReserveFaces(faces);
+  ReserveFaces(faces, corners);
 
   const int place = kind == 1 ? 3 : 0;
   bool falling = false;

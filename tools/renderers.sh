@@ -14,15 +14,15 @@
 # runs with every diagram, the loading views), not the widget behaviour
 # (menus, dialogs, windows, mouse, status bar) that no driver changes.
 ov_softpipe_tests='^(DriverCures|SceneViewTest|ListBatches|PolygonRun|FaceStaging|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
-# Faults of zink of Mesa 22.3.6 over lavapipe that no cure mends yet, all
-# but the last two the same on the code before the cures were decided per
-# driver: zink draws a quad or polygon in line mode with the inner edges of
-# the triangles it cuts it into (a line across the one-shell model's slab;
-# a stencil outline across the fill; diagonals and gaps in a diagram's
-# edges), which only outlines drawn as lines avoid; and single pixels of
-# one frame unlike the next from the same lists, which no comparison of two
-# paths survives. bench/README.md "Drivers" has the figures.
-ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.StencilOutlinesGiveTheSameSilhouette|ExampleRunTest\.DiagramEdgesAreWhole|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
+# Faults of zink of Mesa 22.3.6 over lavapipe that no cure mends yet: zink
+# draws a quad or polygon in line mode with the inner edges of the
+# triangles it cuts it into (a line across the one-shell model's slab; a
+# stencil outline across the fill; the diagonal through the middle of the
+# extreme-coordinates model), which only outlines drawn as lines avoid; and
+# with every cure off (the comparison of the two paths) its lists are
+# compiled, which in zink of 22.3.6 read freed memory (CGlDriver's
+# listsDrawnDirectly). bench/README.md "Drivers" has the figures.
+ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.StencilOutlinesGiveTheSameSilhouette|SceneViewTest\.ModelsOfExtremeCoordinatesShowWithTheAxisMark|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand)$'
 
 # Runs ctest -L gui in BUILD_DIR under the environment given (with the
 # ctest options in OV_CTEST_SELECT), after checking with

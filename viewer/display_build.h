@@ -34,7 +34,9 @@ ArcCounts CountArcParts(const Source& src) {
     const auto* sec = SolidSection(src.Elem(i));
     if (!sec) continue;
     ForEachSolidBlock(*sec, [&](const auto&, const SolidBlock& b) {
-      if (b.bArc) counts.Add(ArcFaceCount(b.nRadial, b.a1, b.a2), ArcLineCount(b.a1, b.a2));
+      if (b.bArc)
+        counts.Add(ArcFaceCount(b.nRadial, b.a1, b.a2), ArcLineCount(b.a1, b.a2),
+                   ArcCornerCount(b.nRadial, b.a1, b.a2));
     });
   }
   return counts;

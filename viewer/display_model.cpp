@@ -265,14 +265,13 @@ void CElemColorIndex::Lookup(int no, int& nColorClass, int& nMode1) const {
 // ---------------------------------------------------------------------------
 // Allocation
 
-bool CDispModel::AllocArrays(std::int64_t nFaces, std::int64_t nLines, std::int64_t nNodes,
+bool CDispModel::AllocArrays(std::int64_t nFaces, std::int64_t nCorners, std::int64_t nLines, std::int64_t nNodes,
                              std::int64_t nElems4, std::int64_t nMats, std::string* error) {
   FreeDisplayArrays(false);
   bool ok = true;
   ok &= Allocate(m_aFaces, nFaces, "face", error);
-  // Room for four corners a face, the most a face takes; faces without room
-  // for their corners are refused as faces.
-  if (!m_aFaces.empty() && !Allocate(m_aCorners, std::min<std::int64_t>(4 * nFaces, INT32_MAX), "corner", nullptr)) {
+  // Faces without room for their corners are refused as faces.
+  if (!m_aFaces.empty() && !Allocate(m_aCorners, nCorners, "corner", nullptr)) {
     Allocate(m_aFaces, 0, "face", nullptr);
     Refused(nFaces, "face", error);
     ok = false;
@@ -288,18 +287,15 @@ bool CDispModel::AllocArrays(std::int64_t nFaces, std::int64_t nLines, std::int6
 bool CDispModel::AllocDisplayArrays(const CModelStats& stats, const ArcCounts& arcs,
                                     std::string* error) {
   const auto n = [](std::int64_t v) { return std::max<std::int64_t>(0, v); };
-  const bool ok = AllocArrays(n(arcs.nFaces) + 6 * n(stats.m_nRectBlocks),
+  const bool ok = AllocArrays(arcs.Faces(stats.m_nRectBlocks), arcs.Corners(stats.m_nRectBlocks),
                               n(arcs.nLines) + 2 * n(stats.m_nElems), n(stats.m_nNodes), n(stats.m_nQuads),
                               n(stats.m_nMats), error);
-  // A straight block takes eight corners, an arc face about one; the room
-  // for four a face is mostly never touched, and is not warmed.
-  m_nWarmCorners = n(arcs.nFaces) + 8 * n(stats.m_nRectBlocks);
   // The node builder comes first and writes every node.
   m_warmer.Start({Whole(m_aNodes), Whole(m_aCurNodes)});
   return ok;
 }
 
-void CDispModel::WarmBuildRoom() { WarmRoom(0, 0, m_nWarmCorners, 0); }
+void CDispModel::WarmBuildRoom() { WarmRoom(0, 0, INT64_MAX, 0); }
 
 void CDispModel::WarmRoom(std::int64_t firstFace, std::int64_t firstCorner, std::int64_t corners,
                           std::int64_t firstLine) {
@@ -385,8 +381,7 @@ bool CDispModel::AddFace(DispFace face, const double p[4][3]) {
   return AddFace(face);
 }
 
-bool CDispModel::AddLine(const double p[3], const double v[3], int nMat, int nElemInt,
-                         int nColorClass, int nMode1, int nCode) {
+bool CDispModel::AddLine(const double p[3], int nColorClass, int nMode1, int nCode) {
   if (m_nLines < 0 || m_nLines >= static_cast<int>(m_aLines.size())) {
     ++m_nOverflow;
     return false;
@@ -394,15 +389,8 @@ bool CDispModel::AddLine(const double p[3], const double v[3], int nMat, int nEl
   DispLine& line = m_aLines[static_cast<std::size_t>(m_nLines++)];
   line = DispLine{};
   line.nCode = nCode;
-  line.byOutline = 1;
-  for (int j = 0; j < 3; ++j) {
-    line.p[j] = p[j];
-    line.v[j] = v[j];
-  }
-  line.nMat = nMat;
-  line.nElemInt = nElemInt;
+  for (int j = 0; j < 3; ++j) line.p[j] = p[j];
   line.nColorClass = nColorClass;
-  line.nThick = 0;
   line.nMode1 = nMode1;
   return true;
 }

@@ -4,6 +4,7 @@
 // input. Both programs' documents derive from CDispModel. Nothing here
 // touches OpenGL: the builders run on the loading thread.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +21,13 @@
 #include "platform/heap.h"
 #include "viewer/color_table.h"
 #include "viewer/display_records.h"
+#include "viewer/member_solid.h"
 
 // Allocator of the node, face and line arrays: room is made without writing it.
-// The arrays are sized for the worst case and filled by appending, so room
-// that is never used is never touched either (zeroing ten million faces
-// first cost most of a large model's build time). Large room is asked for
-// in huge pages, as it is filled at once.
+// The arrays are sized before building and filled by appending, so the
+// builders write each record once (zeroing ten million faces first cost
+// most of a large model's build time). Large room is asked for in huge
+// pages, as it is filled at once.
 template <class T>
 struct UninitAllocator : std::allocator<T> {
   template <class U>
@@ -150,16 +152,29 @@ int FindNodePos(double out[][3], int nodeCount, int nWanted, const int* nos,
                 const DispNode* nodes);
 int FindElemNodePos(double out[4][4], int nodeCount, const int nos[4], const DispNode* nodes);
 
-// Face and line records that the arc blocks of all members need.
+// Face, line and corner records that the arc blocks of all members need.
 struct ArcCounts {
   std::int64_t nFaces = 0;
   std::int64_t nLines = 0;
+  std::int64_t nCorners = 0;
   // Adds one block's records; the sums stop at kSaturated (far past any size
   // that can be allocated) instead of overflowing.
   static constexpr std::int64_t kSaturated = std::int64_t{1} << 62;
-  void Add(std::int64_t faces, std::int64_t lines) {
-    nFaces = faces >= kSaturated - nFaces ? kSaturated : nFaces + faces;
-    nLines = lines >= kSaturated - nLines ? kSaturated : nLines + lines;
+  void Add(std::int64_t faces, std::int64_t lines, std::int64_t corners) {
+    nFaces = Plus(nFaces, faces);
+    nLines = Plus(nLines, lines);
+    nCorners = Plus(nCorners, corners);
+  }
+  // With the boxes of `rectBlocks` straight blocks beside them.
+  std::int64_t Faces(std::int64_t rectBlocks) const { return WithBoxes(nFaces, kRectFaces, rectBlocks); }
+  std::int64_t Corners(std::int64_t rectBlocks) const { return WithBoxes(nCorners, kRectCorners, rectBlocks); }
+
+ private:
+  static std::int64_t Plus(std::int64_t sum, std::int64_t add) {
+    return add >= kSaturated - sum ? kSaturated : sum + add;
+  }
+  static std::int64_t WithBoxes(std::int64_t arcs, std::int64_t each, std::int64_t boxes) {
+    return Plus(std::max<std::int64_t>(0, arcs), each * std::clamp<std::int64_t>(boxes, 0, kSaturated / each));
   }
 };
 
@@ -199,7 +214,7 @@ class CDispModel {
   int m_nFaces = 0;
   DispFaceArray m_aFaces;               // member solids
   int m_nCorners = 0;
-  DispCornerArray m_aCorners;           // their corners, room for four a face
+  DispCornerArray m_aCorners;           // their corners, shared among a solid's faces
   int m_nLines = 0;
   DispLineArray m_aLines;               // member lines and arc outlines
 
@@ -245,15 +260,17 @@ class CDispModel {
   void BumpGeneration();
 
   // --- allocation ---------------------------------------------------------
-  // Sizes every array from the statistics: faces = arc faces + 6 x straight
-  // blocks, lines = arc lines + 2 x elements, nodes (two arrays), 4-node
-  // shells and materials. Negative counts are 0; a size that cannot be
-  // allocated leaves that array empty and is reported in `error`. Returns
-  // false when any array was refused. The colour map survives.
+  // Sizes every array from the statistics to what the builders append:
+  // faces = arc faces + 6 x straight blocks, corners = arc corners + 8 x
+  // straight blocks, lines = arc lines + 2 x elements, nodes (two arrays),
+  // 4-node shells and materials. Negative counts are 0; a size that cannot
+  // be allocated leaves that array empty and is reported in `error`.
+  // Returns false when any array was refused. The colour map survives.
   bool AllocDisplayArrays(const CModelStats& stats, const ArcCounts& arcs,
                           std::string* error = nullptr);
-  // The same from the record counts themselves.
-  bool AllocArrays(std::int64_t nFaces, std::int64_t nLines, std::int64_t nNodes,
+  // The same from the record counts themselves; faces come with room for
+  // `nCorners` corners, and without it are refused too.
+  bool AllocArrays(std::int64_t nFaces, std::int64_t nCorners, std::int64_t nLines, std::int64_t nNodes,
                    std::int64_t nElems4, std::int64_t nMats, std::string* error = nullptr);
   // Frees every array (the colour map too when asked) and zeroes the counts,
   // so nothing can draw from a freed array.
@@ -264,10 +281,9 @@ class CDispModel {
   // any of the three arrays is given up or grown.
   void WarmRoom(std::int64_t firstFace, std::int64_t firstCorner, std::int64_t corners, std::int64_t firstLine);
   void StopWarming() { m_warmer.Wait(); }
-  // Warms the room the builders are about to fill: every face and line, and
-  // the corners that the faces of the model counted by AllocDisplayArrays
-  // are expected to take. Called once the node arrays are built, whose
-  // passing tables would otherwise stand beside the warmed room.
+  // Warms the room the builders are about to fill: every face, corner and
+  // line. Called once the node arrays are built, whose passing tables would
+  // otherwise stand beside the warmed room.
   void WarmBuildRoom();
 
   // --- the keyword data set (linked and counted) ---------------------------
@@ -324,14 +340,13 @@ class CDispModel {
       for (int j = 0; j < 3; ++j) p[k][j] = c[static_cast<std::size_t>(j)];
     }
   }
-  // One outline record: point, second vector, material, element integer,
-  // colour class, mode-1 flag, vertex-count code; outline flag 1, thin.
-  bool AddLine(const double p[3], const double v[3], int nMat, int nElemInt, int nColorClass,
-               int nMode1, int nCode);
+  // One outline record: point, colour class, mode-1 flag, vertex-count
+  // code; thin.
+  bool AddLine(const double p[3], int nColorClass, int nMode1, int nCode);
 
   // True when `n` more line records fit; otherwise counts them as refused.
   bool HasLineRoom(std::int64_t n);
-  // The same for face records (and the four corners each may take).
+  // The same for face records.
   bool HasFaceRoom(std::int64_t n);
 
   // --- lookups --------------------------------------------------------------
@@ -374,7 +389,6 @@ class CDispModel {
   std::unordered_map<int, int> m_matIndex;
   // Declared after the arrays, so that it stops before they go.
   plat::CPageWarmer m_warmer;
-  std::int64_t m_nWarmCorners = 0;
   static std::uint64_t NewGeneration();
   std::uint64_t m_nGeneration = NewGeneration();
 };

@@ -59,20 +59,18 @@ struct DispSolid {
 };
 
 // One point of a line primitive; a primitive spans consecutive records.
+// Only what the drawing reads is kept: an arc block's outlines take some
+// 270 records a member, so each byte here is ten megabytes in a frame of
+// ten thousand storeys of round columns.
 struct DispLine {
-  int nId = 0;                 // free for the drawing's own use
   // 1: segment from this point to the next record's point;
   // n > 1: closed polygon through this and the next n records' points;
   // 0: only carries a point of the primitive before it.
   int nCode = 0;
-  double p[3] = {0.0, 0.0, 0.0};  // point, raw model coordinates
-  double v[3] = {0.0, 0.0, 0.0};  // outlines: member direction towards the other end
-  int nMat = 0;                // material of the block (outlines)
-  int nElemInt = 0;            // element integer passed through (outlines)
   int nColorClass = 0;         // colour map column A
-  int nThick = 0;              // 1: drawn 3 pixels wide (member lines)
+  double p[3] = {0.0, 0.0, 0.0};  // point, raw model coordinates
   int nMode1 = 0;              // colour map column B
-  std::uint8_t byOutline = 0;  // 1: arc block outline, 0: member line
+  int nThick = 0;              // 1: drawn 3 pixels wide (member lines)
 };
 
 // One corner of a member-solid face, in floats as the drawing hands them on:
@@ -101,7 +99,7 @@ struct DispFace {
 
 // A million-element model holds ten million faces and corners: a byte more
 // in either record is ten megabytes more.
-static_assert(sizeof(DispFace) == 44 && sizeof(DispCorner) == 12 && sizeof(DispLine) == 80);
+static_assert(sizeof(DispFace) == 44 && sizeof(DispCorner) == 12 && sizeof(DispLine) == 40);
 
 // One row of the per-element colour map (".clr"): element lookups take the
 // first row with the element's number; elements missing from it get 0, 0.

@@ -42,7 +42,6 @@ SolidBlock ToSolidBlock(const CFbSecBlock& blk, const CFbFiberSec& sec, int posi
 
 void SetFrameIds(MemberFrame& f, const CFbElem& e) {
   f.nElem = e.m_nNo;
-  f.nElemInt = e.m_nExtra;
   CopyAxes(f, e.m_adAxis1, e.m_adAxis2, e.m_adAxis3);
 }
 
@@ -64,6 +63,5 @@ SolidBlock ToSolidBlock(const CIpBlk& blk, const CIpSec& sec, int position) {
 
 void SetFrameIds(MemberFrame& f, const CIpElem& e) {
   f.nElem = e.m_nNo;
-  f.nElemInt = e.m_nProp;
   CopyAxes(f, e.m_vAxisX, e.m_vAxisY, e.m_vAxisZ);
 }

@@ -19,7 +19,7 @@ const CFbFiberSec* SolidSection(const CFbElem* e);
 // A fibre block numbered `position`; a block material below 1 takes the
 // section's default material.
 SolidBlock ToSolidBlock(const CFbSecBlock& blk, const CFbFiberSec& sec, int position);
-// Element number, element integer and local axes; the colour fields stay.
+// Element number and local axes; the colour fields stay.
 void SetFrameIds(MemberFrame& f, const CFbElem& e);
 
 // --- keyword data set -------------------------------------------------------

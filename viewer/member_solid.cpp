@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "viewer/display_model.h"
 
@@ -52,14 +53,6 @@ void AddQuad(CDispModel& model, DispFace face, const std::uint32_t slot[4], cons
   model.AddFace(face);
 }
 
-// Position at radius r and angle t (radians) of an arc block at one end.
-void ArcPoint(const MemberFrame& f, const SolidBlock& b, const double end[3], double r, double t,
-              double out[3]) {
-  const double cy = b.yc + r * std::cos(t);
-  const double cz = b.zc + r * std::sin(t);
-  for (int j = 0; j < 3; ++j) out[j] = end[j] + cy * f.ay[j] + cz * f.az[j];
-}
-
 int RadialCount(const SolidBlock& b) { return std::max(0, b.nRadial); }
 
 // Angle of division i of n (radians); the last one is the end angle itself.
@@ -67,6 +60,45 @@ double DivAngle(const SolidBlock& b, int i, int n) {
   const double span = b.a2 - b.a1;
   const double deg = (i == n) ? b.a2 : b.a1 + span * i / n;
   return deg * kPi / 180.0;
+}
+
+// The n + 1 division angles of an arc block with their cosines and sines,
+// taken once for the hundreds of points that lie on them.
+class ArcDivisions {
+ public:
+  ArcDivisions(const MemberFrame& f, const SolidBlock& b) : n(ArcDivisionCount(b.a1, b.a2)), m_f(f), m_b(b) {
+    m_cos.resize(static_cast<std::size_t>(n) + 1);
+    m_sin.resize(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+      const double t = DivAngle(b, i, n);
+      m_cos[static_cast<std::size_t>(i)] = std::cos(t);
+      m_sin[static_cast<std::size_t>(i)] = std::sin(t);
+    }
+  }
+  // The point at radius r on division i at one end of the member.
+  void Point(const double end[3], double r, int i, double out[3]) const {
+    const double cy = m_b.yc + r * m_cos[static_cast<std::size_t>(i)];
+    const double cz = m_b.zc + r * m_sin[static_cast<std::size_t>(i)];
+    for (int j = 0; j < 3; ++j) out[j] = end[j] + cy * m_f.ay[j] + cz * m_f.az[j];
+  }
+
+  const int n;  // divisions; 0: the block gets no solid
+
+ private:
+  const MemberFrame& m_f;
+  const SolidBlock& m_b;
+  std::vector<double> m_cos, m_sin;
+};
+
+// Rings between the inner and the outer radius of an arc block's ends: the
+// inner and outer radius alone bound the faces along the member when the
+// block has no radial divisions.
+int RingCount(const SolidBlock& b) { return std::max(1, RadialCount(b)); }
+
+// Radius of ring boundary j of `rings` (0: the inner radius).
+double RingRadius(const SolidBlock& b, int j, int rings) {
+  if (j == 0) return b.r1;
+  return j == rings ? b.r2 : b.r1 + (b.r2 - b.r1) * j / rings;
 }
 
 }  // namespace
@@ -94,6 +126,13 @@ std::int64_t ArcLineCount(double a1, double a2) {
   const std::int64_t n = ArcDivisionCount(a1, a2);
   if (n == 0) return 0;
   return 4 * n + 12;
+}
+
+std::int64_t ArcCornerCount(int nRadial, double a1, double a2) {
+  const std::int64_t n = ArcDivisionCount(a1, a2);
+  if (n == 0) return 0;
+  const std::int64_t rings = std::max(1, nRadial);
+  return 2 * (rings + 1) * (n + 1);
 }
 
 void TransformLocalCorner(const double p1[3], const double p2[3], const double ay[3],
@@ -167,13 +206,15 @@ void AddRectPartFaces(CDispModel& model, const MemberFrame& f, const SolidBlock&
 }
 
 void AddArcPartSides(CDispModel& model, const MemberFrame& f, const SolidBlock& b) {
-  const int n = ArcDivisionCount(b.a1, b.a2);
-  if (n == 0) return;
-  const int r = RadialCount(b);
+  const std::int64_t faces = ArcFaceCount(b.nRadial, b.a1, b.a2);
+  if (faces == 0) return;
   // The arrays are sized for every face before building; a block they have
   // no room for (its allocation was refused) is passed over at once rather
   // than walked face by face, which a huge radial count would make endless.
-  if (!model.HasFaceRoom(ArcFaceCount(b.nRadial, b.a1, b.a2))) return;
+  if (!model.HasFaceRoom(faces)) return;
+  const ArcDivisions div(f, b);
+  const int n = div.n;
+  const int r = RadialCount(b);
   // Angles run backwards for a negative span: outward sides of the cuts
   // follow the sense of the sweep.
   const double sense = (b.a2 - b.a1) < 0 ? -1.0 : 1.0;
@@ -182,127 +223,101 @@ void AddArcPartSides(CDispModel& model, const MemberFrame& f, const SolidBlock& 
   const double rsense = (b.r2 - b.r1) < 0 ? -1.0 : 1.0;
   const double* ends[2] = {f.p1, f.p2};
 
+  // The corners, each point once: at each end a row of n + 1 points on
+  // every ring boundary from the inner to the outer radius. The faces along
+  // the member, the end rings and the cuts all take theirs from these rows.
+  const int rings = RingCount(b);
+  const std::int64_t first = model.m_nCorners;
+  for (int e = 0; e < 2; ++e)
+    for (int j = 0; j <= rings; ++j) {
+      const double rad = RingRadius(b, j, rings);
+      for (int i = 0; i <= n; ++i) {
+        double p[3];
+        div.Point(ends[e], rad, i, p);
+        if (model.AddCorner(p) < 0) return;
+      }
+    }
+  const auto slot = [&, rows = std::int64_t{rings} + 1](int e, int j, int i) {
+    return static_cast<std::uint32_t>(first + (e * rows + j) * (n + 1) + i);
+  };
+
   auto radial = [&](double t, double out[3]) {
     for (int j = 0; j < 3; ++j) out[j] = std::cos(t) * f.ay[j] + std::sin(t) * f.az[j];
   };
-  // Appends the points point(i) for i = 0 .. count - 1 as corners; the
-  // slot of the first, or -1 when the corner array is full. Faces take
-  // neighbouring points of these rows as shared corners.
-  auto addRow = [&](int count, auto point) -> std::int64_t {
-    const std::int64_t first = model.m_nCorners;
-    for (int i = 0; i < count; ++i) {
-      double p[3];
-      point(i, p);
-      if (model.AddCorner(p) < 0) return -1;
-    }
-    return first;
-  };
-  const auto slot = [](std::int64_t first, int i) { return static_cast<std::uint32_t>(first + i); };
-  // Faces along the member on one radius.
-  auto addAlong = [&](double rad, double side) {
-    std::int64_t row[2];
-    for (int e = 0; e < 2; ++e) {
-      row[e] = addRow(n + 1, [&](int i, double p[3]) { ArcPoint(f, b, ends[e], rad, DivAngle(b, i, n), p); });
-      if (row[e] < 0) return false;
-    }
+  // Faces along the member on the outer radius, then on the inner one.
+  for (const int j : {rings, 0}) {
+    const double side = j == 0 ? -rsense : rsense;
     for (int i = 0; i < n; ++i) {
       const double t0 = DivAngle(b, i, n), t1 = DivAngle(b, i + 1, n);
-      const std::uint32_t q[4] = {slot(row[0], i), slot(row[0], i + 1), slot(row[1], i + 1), slot(row[1], i)};
+      const std::uint32_t q[4] = {slot(0, j, i), slot(0, j, i + 1), slot(1, j, i + 1), slot(1, j, i)};
       double nrm[3];
       radial(0.5 * (t0 + t1), nrm);
       for (double& x : nrm) x *= side;
       AddQuad(model, NewFace(f, b, 0, 0), q, nrm);
     }
-    return true;
-  };
-  if (!addAlong(b.r2, rsense) || !addAlong(b.r1, -rsense)) return;
-
-  auto ringRadius = [&](int j) { return j == r ? b.r2 : b.r1 + (b.r2 - b.r1) * j / r; };
-  // End surfaces: r rings of n divisions at each end, on a grid of ring
-  // radius j (rows) and division angle i.
-  for (int e = 0; e < 2 && r > 0; ++e) {
+  }
+  if (r == 0) return;
+  // End surfaces: r rings of n divisions at each end.
+  for (int e = 0; e < 2; ++e) {
     double nrm[3];
     for (int j = 0; j < 3; ++j) nrm[j] = e == 0 ? -f.ax[j] : f.ax[j];
-    std::int64_t ring = -1;
-    for (int j = 0; j <= r; ++j) {
-      const double rad = ringRadius(j);
-      const std::int64_t next =
-          addRow(n + 1, [&](int i, double p[3]) { ArcPoint(f, b, ends[e], rad, DivAngle(b, i, n), p); });
-      if (next < 0) return;
-      if (j > 0) {
-        for (int i = 0; i < n; ++i) {
-          const std::uint32_t q[4] = {slot(ring, i), slot(next, i), slot(next, i + 1), slot(ring, i + 1)};
-          AddQuad(model, NewFace(f, b, 0, 0), q, nrm);
-        }
+    for (int j = 1; j <= r; ++j)
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t q[4] = {slot(e, j - 1, i), slot(e, j, i), slot(e, j, i + 1), slot(e, j - 1, i + 1)};
+        AddQuad(model, NewFace(f, b, 0, 0), q, nrm);
       }
-      ring = next;
-    }
   }
   // Radial cuts at the start and at the end angle.
-  for (int c = 0; c < 2 && r > 0; ++c) {
-    const double t = DivAngle(b, c == 0 ? 0 : n, n);
+  for (int c = 0; c < 2; ++c) {
+    const int i = c == 0 ? 0 : n;
+    const double t = DivAngle(b, i, n);
     // Tangent of increasing angle; the start cut faces against the sweep.
     double nrm[3];
     for (int j = 0; j < 3; ++j) {
       const double tangent = -std::sin(t) * f.ay[j] + std::cos(t) * f.az[j];
       nrm[j] = (c == 0 ? -sense : sense) * tangent;
     }
-    std::int64_t cut[2];
-    for (int e = 0; e < 2; ++e) {
-      cut[e] = addRow(r + 1, [&](int j, double p[3]) { ArcPoint(f, b, ends[e], ringRadius(j), t, p); });
-      if (cut[e] < 0) return;
-    }
     for (int j = 0; j < r; ++j) {
-      const std::uint32_t q[4] = {slot(cut[0], j), slot(cut[0], j + 1), slot(cut[1], j + 1), slot(cut[1], j)};
+      const std::uint32_t q[4] = {slot(0, j, i), slot(0, j + 1, i), slot(1, j + 1, i), slot(1, j, i)};
       AddQuad(model, NewFace(f, b, 0, 0), q, nrm);
     }
   }
 }
 
 void AddArcPartCaps(CDispModel& model, const MemberFrame& f, const SolidBlock& b) {
-  const int n = ArcDivisionCount(b.a1, b.a2);
-  if (n == 0) return;
+  const std::int64_t lines = ArcLineCount(b.a1, b.a2);
+  if (lines == 0) return;
   // The outlines are closed loops: a loop cut short would leave its count
   // code pointing past the records, so they go in whole or not at all.
-  if (!model.HasLineRoom(ArcLineCount(b.a1, b.a2))) return;
-  // Second vector: the member direction from the point's end to the other.
-  double d12[3], d21[3];
-  for (int j = 0; j < 3; ++j) {
-    d12[j] = f.p2[j] - f.p1[j];
-    d21[j] = -d12[j];
-  }
-  auto add = [&](const double p[3], const double* dir, int code) {
-    model.AddLine(p, dir, b.nMat, f.nElemInt, f.nColorClass, f.nMode1, code);
-  };
+  if (!model.HasLineRoom(lines)) return;
+  const ArcDivisions div(f, b);
+  const int n = div.n;
+  auto add = [&](const double p[3], int code) { model.AddLine(p, f.nColorClass, f.nMode1, code); };
   // End outlines: outer arc then inner arc, one closed loop of 2n + 2 points;
   // at the second end the loop runs the other way round.
   for (int e = 0; e < 2; ++e) {
     const double* end = e == 0 ? f.p1 : f.p2;
-    const double* dir = e == 0 ? d12 : d21;
     int code = 2 * n + 1;
     for (int i = 0; i <= n; ++i) {
       double p[3];
-      ArcPoint(f, b, end, b.r2, DivAngle(b, e == 0 ? i : n - i, n), p);
-      add(p, dir, code--);
+      div.Point(end, b.r2, e == 0 ? i : n - i, p);
+      add(p, code--);
     }
     for (int i = 0; i <= n; ++i) {
       double p[3];
-      ArcPoint(f, b, end, b.r1, DivAngle(b, e == 0 ? n - i : i, n), p);
-      add(p, dir, code--);
+      div.Point(end, b.r1, e == 0 ? n - i : i, p);
+      add(p, code--);
     }
   }
   // Outlines of the two radial cuts.
   for (int c = 0; c < 2; ++c) {
-    const double t = DivAngle(b, c == 0 ? 0 : n, n);
+    const int i = c == 0 ? 0 : n;
     double p[4][3];
-    ArcPoint(f, b, f.p1, b.r1, t, p[0]);
-    ArcPoint(f, b, f.p1, b.r2, t, p[1]);
-    ArcPoint(f, b, f.p2, b.r2, t, p[2]);
-    ArcPoint(f, b, f.p2, b.r1, t, p[3]);
-    add(p[0], d12, 3);
-    add(p[1], d12, 2);
-    add(p[2], d21, 1);
-    add(p[3], d21, 0);
+    div.Point(f.p1, b.r1, i, p[0]);
+    div.Point(f.p1, b.r2, i, p[1]);
+    div.Point(f.p2, b.r2, i, p[2]);
+    div.Point(f.p2, b.r1, i, p[3]);
+    for (int k = 0; k < 4; ++k) add(p[k], 3 - k);
   }
 }
 

@@ -17,7 +17,6 @@ struct MemberFrame {
   double ay[3] = {0, 0, 0};  // first axis of the section plane
   double az[3] = {0, 0, 0};  // second axis of the section plane
   int nElem = 0;             // element number
-  int nElemInt = 0;          // element integer passed through to the records
   int nColorClass = 0;       // colour map column A
   int nMode1 = 0;            // colour map column B
 };
@@ -43,9 +42,15 @@ constexpr int kMaxArcDivisions = 1 << 16;
 int ArcDivisionCount(double a1, double a2);
 
 // Records one arc block needs; the builders append exactly these.
-// Faces 2n + 2rn + 2r, lines 4n + 12 (0 and 0 without a solid).
+// Faces 2n + 2rn + 2r, lines 4n + 12, corners 2 (max(r, 1) + 1) (n + 1):
+// each point once, a row of n + 1 a ring boundary at each end (0, 0 and 0
+// without a solid).
 std::int64_t ArcFaceCount(int nRadial, double a1, double a2);
 std::int64_t ArcLineCount(double a1, double a2);
+std::int64_t ArcCornerCount(int nRadial, double a1, double a2);
+// A straight block's box: six faces on its eight corners.
+constexpr std::int64_t kRectFaces = 6;
+constexpr std::int64_t kRectCorners = 8;
 
 // Corner k at an end = end + y[k] x ay + z[k] x az. Out: the four corners at
 // the first end, then the four at the second end.

@@ -212,9 +212,9 @@ TEST(StatusBarTest, ProgressStepsOncePerTickUntilTheWorkerEnds) {
 
 TEST(OpenDialogTest, FileOpenOffersTheDocumentTypeAndAllFiles) {
   TempFolder dir;
-  dir.Write("shell.grid", "2\n0 0 0\n10 0 0\n");
-  dir.Write("shell.egno", "2\n1\n2\n");
-  dir.Write("shell.qddef", "0\n");
+  dir.Write("shell.grid", "4\n0 0 0\n10 0 0\n10 10 0\n0 10 0\n");
+  dir.Write("shell.egno", "4\n1\n2\n3\n4\n");
+  dir.Write("shell.qddef", "1\n1 1 1 2 3 4\n");
   Program prog;
   MessageRecorder messages;
   QStringList filters;

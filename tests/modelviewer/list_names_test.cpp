@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "mv_test_support.h"
+#include "viewer/gl/gl_driver.h"
 
 using namespace mvtest;
 
@@ -93,6 +94,7 @@ TEST(ListNamesTest, TheBufferedPartsOfAMembersListGoWithTheirViewAndContext) {
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(s.prog.WaitIdle(30000));
   ASSERT_FALSE(Grab(c->View()).isNull());
+  if (CGlDriver::Cures().listsDrawnDirectly) GTEST_SKIP() << "lists drawn directly: nothing held";
   // The member solids' faces and outlines are drawn from buffers.
   const long open = LiveBatches();
   EXPECT_GT(open, before);

@@ -377,9 +377,10 @@ TEST(LoaderTest, ExitAndAClosedDocumentGiveUpTheRunningLoad) {
   }
 }
 
-// A keyword file that gives no record at all is told, whatever made it so;
-// a line too long is told with its line number instead.
-TEST(LoadTest, AKeywordFileOfNoRecordIsTold) {
+// A keyword file that gives nothing to draw is told, whatever made it so,
+// also after a colour table's own report; a line too long in the model is
+// told with its line number instead.
+TEST(LoadTest, AKeywordFileOfNothingToDrawIsTold) {
   TempFolder dir;
   const std::string model = dir.Path("square.dat");
   WriteSquareModel(model);
@@ -399,17 +400,26 @@ TEST(LoadTest, AKeywordFileOfNoRecordIsTold) {
     const char* what;
     std::string text;
     std::string told;  // "" nothing
+    bool longColourLine = false;
   } cases[] = {
       {"good", good, ""},
       {"CR-only line ends", crOnly(good), "no record"},
       {"NUL in the keyword lines", nulInKeywords(good), "no record"},
+      {"NUL in the nodes' keyword", std::string(good).insert(good.find("/nodes") + 3, 1, '\0'), "no record"},
+      {"a title alone", "/title\r\nA model\r\n", "no record"},
       {"empty", "", "no record"},
+      {"empty, its colour table cut by a line too long", "", "no record", true},
       {"a line too long", good.substr(0, good.find('\n') + 1) + std::string(plat::LineReader::kMaxLineBytes + 1, '1'),
        "2行目の長さが上限の1048576ﾊﾞｲﾄを超えています。途中までのデータを読み込みました"},
   };
   for (const auto& c : cases) {
     const std::string path = dir.Path("case.dat");
     ASSERT_TRUE(plat::WriteWholeFile(path, c.text));
+    const std::string colour = dir.Path("color.txt");
+    std::filesystem::remove(colour);
+    if (c.longColourLine) {
+      ASSERT_TRUE(plat::WriteWholeFile(colour, "1 255 0 0\n" + std::string(plat::LineReader::kMaxLineBytes + 1, '1')));
+    }
     auto doc = std::make_shared<QmDoc>();
     doc->PrepareLoad(path);
     std::vector<DocMessage> msgs;
@@ -420,7 +430,12 @@ TEST(LoadTest, AKeywordFileOfNoRecordIsTold) {
       EXPECT_EQ(all, "") << c.what;
       EXPECT_EQ(doc->m_nNodes, 4) << c.what;
     } else if (c.told == "no record") {
-      EXPECT_EQ(all, NoRecordText(doc->m_strPath) + "|") << c.what;
+      std::string colourReport;
+      if (c.longColourLine) {
+        colourReport = msgs.front().text + "|";
+        EXPECT_EQ(colourReport.rfind(colour + "：", 0), 0u) << c.what;
+      }
+      EXPECT_EQ(all, colourReport + NoRecordText(doc->m_strPath) + "|") << c.what;
     } else {
       EXPECT_EQ(all, doc->m_strPath + "：" + c.told + "|") << c.what;
     }

@@ -32,14 +32,12 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace mvtest {
 
-// The application, made once; its profile goes to a folder of the test's own.
+// The application, made once; its profile goes to a folder of the test's
+// own, removed when the test program ends.
 inline QApplication& App() {
-  static QTemporaryDir* config = [] {
-    auto* d = new QTemporaryDir();
-    qputenv("XDG_CONFIG_HOME", d->path().toLocal8Bit());
-    return d;
-  }();
-  (void)config;
+  static QTemporaryDir config;
+  static const bool configSet = qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  (void)configSet;
   static int argc = 1;
   static char name[] = "modelviewer_tests";
   static char* argv[] = {name, nullptr};

@@ -1,6 +1,7 @@
 // Analysis inputs and grid models in the model viewer: read on the UI
 // thread, shown like keyword models; a grid model's shells coloured by the
-// chosen stress component through the contour bar.
+// chosen stress component through the contour bar, whichever reaches the
+// view first, a frame or the load's end.
 #include <QProgressBar>
 
 #include "mv_test_support.h"
@@ -99,19 +100,69 @@ TEST(GridDocumentTest, AGridModelIsColouredByTheFirstStressComponent) {
   EXPECT_TRUE(Near(img.pixel(img.width() - 3, 3), 128, 128, 128));
 }
 
-TEST(GridDocumentTest, AGridModelWithMissingFilesStillOpens) {
+// A grid model opens whatever files are missing, each one printed; one
+// with nothing to draw is told with the file that lacks it and why.
+TEST(GridDocumentTest, AGridModelWithNothingToDrawIsTold) {
+  App();
+  const struct {
+    const char* what;
+    std::string grid;
+    bool others;          // the other five files beside it
+    const char* lacking;  // the file the message names; "" nothing told
+    bool opens;           // whether that file opens
+  } cases[] = {
+      {"the whole model", "6\n0 0 0\n10 0 0\n20 0 0\n0 10 0\n10 10 0\n20 10 0\n", true, "", true},
+      {"an empty .grid alone", "", false, "shell.grid", true},
+      {"a random .grid", std::string("\x8f\x01\xfe:;/\t\x7f\x80\r\n\x03\xe5", 14), true, "shell.grid", true},
+      {"nodes without elements", "2\n0 0 0\n1 0 0\n", false, "shell.qddef", false},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    if (c.others) WriteGridModel(dir);
+    dir.Write("shell.grid", c.grid);
+    QmDoc doc;
+    doc.PrepareLoad(dir.Path("shell.grid"));
+    std::vector<DocMessage> msgs;
+    testing::internal::CaptureStdout();
+    doc.LoadGridFile(msgs);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("cannot open file") != std::string::npos, !c.others)
+        << c.what;
+    std::string told;
+    if (c.lacking[0]) told = c.opens ? NoRecordText(dir.Path(c.lacking)) : OpenErrorText(dir.Path(c.lacking), "");
+    ASSERT_EQ(msgs.size(), told.empty() ? 0u : 1u) << c.what;
+    if (!told.empty()) {
+      EXPECT_EQ(msgs[0].text.rfind(told, 0), 0u) << c.what;
+    }
+  }
+}
+
+// A frame may set the scene up as soon as the document is ready, before the
+// load's end reaches the view: the picture has the values all the same.
+TEST(GridDocumentTest, TheValuesReachTheViewWhicheverComesFirst) {
+  App();
   TempFolder dir;
-  dir.Write("lone.grid", "2\n0 0 0\n1 0 0\n");
-  Program prog;
-  MessageRecorder messages;
-  testing::internal::CaptureStdout();
-  CChildFrame* child = prog.Open(dir.Path("lone.grid"));
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_NE(child, nullptr);
-  EXPECT_NE(out.find("cannot open file"), std::string::npos);
-  EXPECT_TRUE(messages.shown.empty());
-  EXPECT_TRUE(child->Document()->m_bReady.load());
-  Grab(child->View());
+  WriteGridModel(dir);
+  auto doc = std::make_shared<QmDoc>();
+  doc->PrepareLoad(dir.Path("shell.grid"));
+  std::vector<DocMessage> msgs;
+  doc->LoadGridFile(msgs);
+  ASSERT_TRUE(msgs.empty());
+  auto picture = [&](bool frameFirst) {
+    doc->m_bReady = !frameFirst;
+    QmView view(doc);
+    view.resize(320, 240);
+    view.show();
+    EXPECT_TRUE(WaitFor([&] { return view.isVisible(); }));
+    if (frameFirst) {
+      doc->m_bReady = true;
+      Grab(&view);
+      EXPECT_GE(view.DrawnFrames(), 1);  // the scene is set up
+      view.OnUpdate();
+    }
+    return Grab(&view);
+  };
+  const QImage loadEndFirst = picture(false);
+  EXPECT_TRUE(loadEndFirst == picture(true));
 }
 
 // Nodal colour modes: the corners take the raw displacements that the

@@ -1,8 +1,9 @@
 // The view of a loaded model: viewpoints (register, step, save, read back,
 // delete all), the status-bar word of the keys, mouse drags, the wheel,
-// picking and the axis views.
+// picking, the axis views, and input queued during a long frame.
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -371,6 +372,35 @@ TEST(ActivationTest, AMenuADialogAndAMessageBoxBringNoRepaint) {
     EXPECT_TRUE(o.shownAndBack) << o.what;
     EXPECT_EQ(o.paints, 0) << o.what;
   }
+}
+
+// Input queued while a long frame compiled: the view's camera moves are
+// dropped, File > Exit by the mouse and its key counts.
+TEST(StaleInputTest, QueuedCameraMovesAreDroppedAndExitCounts) {
+  LoadedView lv;
+  CStaleInputGuard& guard = CStaleInputGuard::Instance();
+  constexpr quint32 kFrameEnd = 1000, kQueued = 500;
+  auto send = [](QWidget* w, QInputEvent&& e) {
+    e.setTimestamp(kQueued);
+    QApplication::sendEvent(w, &e);
+  };
+  guard.ArmUntil(kFrameEnd);
+  const Cam before(lv.Camera());
+  send(lv.view, QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+  EXPECT_TRUE(Cam(lv.Camera()).EyeEquals(before));
+  QMenuBar* bar = lv.prog.frame->menuBar();
+  QAction* exit = lv.prog.frame->Action(kCmdAppExit);
+  QAction* file = bar->actions().front();
+  ASSERT_TRUE(file->menu()->actions().contains(exit));
+  const QPointF onFile = bar->actionGeometry(file).center();
+  send(bar, QMouseEvent(QEvent::MouseButtonPress, onFile, bar->mapToGlobal(onFile), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier));
+  ASSERT_TRUE(file->menu()->isVisible());
+  send(file->menu(), QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  // The program ends with the guard armed, as after an Exit during a long
+  // frame: nothing of it may be left over (the sanitiser build sees that).
+  EXPECT_TRUE(guard.Armed());
+  EXPECT_FALSE(lv.prog.frame->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -418,6 +419,32 @@ TEST_F(DocTest, ShellValuesAverageLayerZeroOverTheIntegrationPoints) {
   doc_.ClearShellValues();
   double v = 0;
   EXPECT_FALSE(doc_.ShellValue(0, v));
+}
+
+TEST_F(DocTest, FibreGridsOfImpossibleSizeAreRefusedWithoutOverflow) {
+  // Grids of 2^31 - 1 rows or columns (straight and arc blocks, the second
+  // list's element counted twice): the counts that size the arrays stay in
+  // 64 bits and the diagram is refused, leaving no faces.
+  struct Case {
+    int rows, cols;
+  };
+  for (const Case c : {Case{INT32_MAX, INT32_MAX}, Case{1, INT32_MAX}, Case{INT32_MAX, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+    doc_.OnOpenDocument(Write("frame", testrun::SmallFrame(1)));
+    FbTablePtr t = ReadFiberResult(doc_.m_resultSet, 1, 2, 0);
+    ASSERT_TRUE(t);
+    const CFbModel& model = doc_.m_resultSet.m_model;
+    for (int i = 0; i < model.m_aSecs.GetCount(); ++i) {
+      CFbSec* sec = model.m_aSecs.GetAt(i);
+      if (!sec || !sec->m_pFiber) continue;
+      for (CFbSecBlock& b : sec->m_pFiber->m_aBlocks) {
+        b.m_nRows = c.rows;
+        b.m_nCols = c.cols;
+      }
+    }
+    doc_.BuildFiberFaces(0, t.get());
+    EXPECT_EQ(doc_.m_nFaces, 0);
+  }
 }
 
 TEST_F(DocTest, ManyArcFibresNeverOverflowTheArrays) {

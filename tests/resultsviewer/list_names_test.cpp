@@ -6,6 +6,7 @@
 #include <map>
 
 #include "rv_test_util.h"
+#include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_scene.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST_F(ListNamesTest, RunsOpenedInTurnKeepOneSetOfNamesAndTheViewTakesThemAlong)
       View()->ShowFiberDiagram(0);
     }
     ASSERT_FALSE(Grab().isNull()) << name;
+    if (CGlDriver::Cures().listsDrawnDirectly) GTEST_SKIP() << "lists drawn directly: nothing held";
     EXPECT_EQ(CGlListSet::LiveNames(), before + View()->Scene().Lists().Count()) << name;
     // A run shown again holds what it held the first time: rebuilt lists
     // deleted their old parts and buffers.
@@ -49,6 +51,7 @@ TEST_F(ListNamesTest, ADiagramAndTheStructureNeverHoldEachOthersLists) {
   rvtest::MessageCatcher messages;
   Open(std::string(OV_EXAMPLES_DIR) + "/run/frame.in");
   const QImage structure = Grab();
+  if (CGlDriver::Cures().listsDrawnDirectly) GTEST_SKIP() << "lists drawn directly: nothing held";
   const long held = CListBatches::LiveNames() - base;
   ASSERT_GT(held, 0);
   struct Case {

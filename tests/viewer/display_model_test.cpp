@@ -263,6 +263,11 @@ TEST(DisplayModel, KeywordLinesAndSolidsFillTheirArrays) {
   EXPECT_EQ(m.m_nFaces, 2 * perMember);
   // Member 3 is counted among the straight blocks but cannot be placed.
   EXPECT_EQ(static_cast<int>(m.m_aFaces.size()), 2 * perMember + 6);
+  // Corners: eight a box and the arc's rows, n + 1 points on each of the
+  // r + 1 ring boundaries at both ends, each point once.
+  const int cornersPerMember = 8 + 2 * (r + 1) * (n + 1);
+  EXPECT_EQ(m.m_nCorners, 2 * cornersPerMember);
+  EXPECT_EQ(static_cast<int>(m.m_aCorners.size()), 2 * cornersPerMember + 8);
   // Lines: members 1, 2, 4 and 5 (two records each), then the outlines.
   EXPECT_EQ(m.m_nLines, 4 * 2 + 2 * (4 * n + 12));
   EXPECT_EQ(static_cast<int>(m.m_aLines.size()), 6 * 2 + 2 * (4 * n + 12));
@@ -273,7 +278,6 @@ TEST(DisplayModel, KeywordLinesAndSolidsFillTheirArrays) {
   const DispLine& a = m.m_aLines[0];
   const DispLine& e = m.m_aLines[1];
   EXPECT_EQ(a.nCode, 1);
-  EXPECT_EQ(a.byOutline, 0);
   EXPECT_EQ(a.nThick, 1);
   EXPECT_EQ(a.nColorClass, 2);
   EXPECT_EQ(a.nMode1, 1);
@@ -304,12 +308,11 @@ TEST(DisplayModel, KeywordLinesAndSolidsFillTheirArrays) {
   EXPECT_EQ(m.m_aFaces[6].nBlock, 2);
   EXPECT_EQ(m.m_aFaces[6].nMat, 2);
   EXPECT_EQ(m.m_aFaces[6].nSide, 0);
-  // Outline records carry the block's material and the member's property.
+  // Outline records: thin, in the member's colour class.
   const DispLine& o = m.m_aLines[8];
-  EXPECT_EQ(o.byOutline, 1);
   EXPECT_EQ(o.nCode, 2 * n + 1);
-  EXPECT_EQ(o.nMat, 2);
-  EXPECT_EQ(o.nElemInt, 10);
+  EXPECT_EQ(o.nThick, 0);
+  EXPECT_EQ(o.nColorClass, 2);
 }
 
 TEST(DisplayModel, SolidsAndLinesFillExactlyTheAllocation) {
@@ -354,7 +357,7 @@ TEST(DisplayModel, ArraysNeverOverflow) {
   CDispModel m;
   ThreeColours(m);
   // Too little room everywhere: nothing is written past an array's end.
-  ASSERT_TRUE(m.AllocArrays(5, 3, 2, 1, 1));
+  ASSERT_TRUE(m.AllocArrays(5, 20, 3, 2, 1, 1));
   m.BuildNodesAndShells(b.ds);
   m.BuildLineMembers(b.ds);
   m.BuildMemberSolids(b.ds);
@@ -367,7 +370,7 @@ TEST(DisplayModel, ArraysNeverOverflow) {
 
   // Sizes that cannot be allocated are refused with a message.
   std::string error;
-  EXPECT_FALSE(m.AllocArrays(std::int64_t{1} << 40, 2, 2, 0, 0, &error));
+  EXPECT_FALSE(m.AllocArrays(std::int64_t{1} << 40, 8, 2, 2, 0, 0, &error));
   EXPECT_TRUE(m.m_aFaces.empty());
   EXPECT_EQ(m.m_aLines.size(), 2u);
   EXPECT_NE(error.find("face"), std::string::npos);
@@ -380,7 +383,7 @@ TEST(DisplayModel, EdgeFlagsMatchTheFullPairSearch) {
   // A strip of quads, some repeated and some turned round, against the
   // comparison of every pair.
   CDispModel m;
-  ASSERT_TRUE(m.AllocArrays(0, 0, 0, 40, 0));
+  ASSERT_TRUE(m.AllocArrays(0, 0, 0, 0, 40, 0));
   int n = 0;
   for (int i = 0; i < 12; ++i) {
     DispElem& e = m.m_aElems4[n++];
@@ -521,8 +524,6 @@ TEST(DisplayModel, AnalysisInputMatchesTheKeywordModel) {
   EXPECT_EQ(m.m_nFaces, 2 * perMember);
   EXPECT_EQ(m.m_nLines, 4 * 2 + 2 * (4 * n + 12));
   EXPECT_EQ(m.m_nOverflow, 0);
-  // The element's integer is passed through to the arc outlines.
-  EXPECT_EQ(m.m_aLines[4 * 2].nElemInt, 77);
   EXPECT_EQ(m.m_aFaces[0].nMat, 4);
   EXPECT_EQ(m.m_aFaces[6].nMat, 2);
   // The faces of member 1 are those of the keyword model.
@@ -710,12 +711,20 @@ TEST(DisplayModel, HugeArcCountsSaturateAndAreRefused) {
     std::int64_t value;
   };
   const ArcCounts arcs = CDispModel::CountArcParts(ds);
-  const Case cases[] = {{"faces", arcs.nFaces}, {"lines", arcs.nLines}};
+  const Case cases[] = {{"faces", arcs.nFaces},
+                        {"lines", arcs.nLines},
+                        {"corners", arcs.nCorners},
+                        {"faces with boxes", arcs.Faces(INT32_MAX)},
+                        {"corners with boxes", arcs.Corners(INT32_MAX)}};
   for (const Case& c : cases) {
     EXPECT_GT(c.value, 0) << c.what;
     EXPECT_LE(c.value, ArcCounts::kSaturated) << c.what;
   }
   EXPECT_EQ(arcs.nFaces, ArcCounts::kSaturated);
+  EXPECT_EQ(arcs.nCorners, ArcCounts::kSaturated);
+  EXPECT_EQ(arcs.Corners(INT32_MAX), ArcCounts::kSaturated);
+  EXPECT_EQ(ArcCounts{}.Corners(3), 3 * kRectCorners);
+  EXPECT_EQ(ArcCounts{}.Faces(-3), 0);
 
   CModelStats stats;  // zero: only the arc counts size the arrays
   CDispModel m;
@@ -857,7 +866,7 @@ TEST(DisplayModel, FloatCornersKeepThePrecisionOfTheExtent) {
   for (const double x0 : {0.0, 1e6, -3e7}) {
     for (const bool normalised : {true, false}) {
       CDispModel m;
-      ASSERT_TRUE(m.AllocArrays(1, 0, 0, 0, 0));
+      ASSERT_TRUE(m.AllocArrays(1, 4, 0, 0, 0, 0));
       if (normalised) {
         m.WidenBox(x0, -extent / 2, 0);
         m.WidenBox(x0 + extent, extent / 2, 3e3);

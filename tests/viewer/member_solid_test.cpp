@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "viewer/display_model.h"
 
@@ -50,7 +52,6 @@ MemberFrame AlongX(double len) {
   f.ay[1] = 1;
   f.az[2] = 1;
   f.nElem = 7;
-  f.nElemInt = 3;
   f.nColorClass = 2;
   f.nMode1 = 1;
   return f;
@@ -141,7 +142,7 @@ TEST(MemberSolid, BlockCornersArePointsInTheMembersFrame) {
 
 TEST(MemberSolid, RectangularBlockMakesABoxOfSixFaces) {
   CDispModel m;
-  ASSERT_TRUE(m.AllocArrays(6, 0, 0, 0, 0));
+  ASSERT_TRUE(m.AllocArrays(6, 8, 0, 0, 0, 0));
   const MemberFrame f = AlongX(10);
   SolidBlock b;
   // The strip from (0, 0) to (0, 10) of thickness 2.
@@ -201,8 +202,9 @@ TEST_P(ArcBlock, FacesAndOutlinesFillExactlyTheirCount) {
   const int n = ArcDivisionCount(c.a1, c.a2);
   const auto nFaces = ArcFaceCount(c.nRadial, c.a1, c.a2);
   const auto nLines = ArcLineCount(c.a1, c.a2);
+  const auto nCorners = ArcCornerCount(c.nRadial, c.a1, c.a2);
   CDispModel m;
-  ASSERT_TRUE(m.AllocArrays(nFaces, nLines, 0, 0, 0));
+  ASSERT_TRUE(m.AllocArrays(nFaces, nCorners, nLines, 0, 0, 0));
   const double len = 4;
   const MemberFrame f = AlongX(len);
   SolidBlock b;
@@ -219,9 +221,19 @@ TEST_P(ArcBlock, FacesAndOutlinesFillExactlyTheirCount) {
   AddArcPartCaps(m, f, b);
   EXPECT_EQ(m.m_nFaces, nFaces);
   EXPECT_EQ(m.m_nLines, nLines);
+  EXPECT_EQ(m.m_nCorners, nCorners);
   EXPECT_EQ(m.m_nOverflow, 0);
-  // Neighbouring facets share their corners.
-  EXPECT_LT(m.m_nCorners, 3 * m.m_nFaces);
+  // Every point is kept once: the faces along the member, the end rings and
+  // the cuts share the rows of their ends (on a full circle the end angle's
+  // row meets the start angle's).
+  std::set<std::array<float, 3>> points;
+  for (int i = 0; i < m.m_nCorners; ++i) {
+    const float* p = m.m_aCorners[i].p;
+    points.insert({p[0], p[1], p[2]});
+  }
+  if (std::fabs(c.a2 - c.a1) < 360) {
+    EXPECT_EQ(static_cast<std::int64_t>(points.size()), nCorners);
+  }
   for (int i = 0; i < m.m_nFaces; ++i) {
     EXPECT_EQ(m.m_aFaces[i].nSide, 0);
     EXPECT_EQ(m.m_aFaces[i].nIndex, 0);
@@ -244,14 +256,9 @@ TEST_P(ArcBlock, FacesAndOutlinesFillExactlyTheirCount) {
   }
   for (int i = 0; i < m.m_nLines; ++i) {
     const DispLine& l = m.m_aLines[i];
-    EXPECT_EQ(l.byOutline, 1);
     EXPECT_EQ(l.nThick, 0);
-    EXPECT_EQ(l.nMat, 9);
-    EXPECT_EQ(l.nElemInt, 3);
     EXPECT_EQ(l.nColorClass, 2);
     EXPECT_EQ(l.nMode1, 1);
-    // The second vector points from the point's end to the other end.
-    EXPECT_DOUBLE_EQ(l.v[0], l.p[0] == 2 ? len : -len) << i;
   }
   // First outline point: the outer radius at the start angle, first end.
   const double t = c.a1 * kPi / 180;
@@ -268,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ArcBlock,
 
 TEST(MemberSolid, NonFiniteAnglesGiveNoSolid) {
   CDispModel m;
-  ASSERT_TRUE(m.AllocArrays(10, 10, 0, 0, 0));
+  ASSERT_TRUE(m.AllocArrays(10, 40, 10, 0, 0, 0));
   SolidBlock b;
   b.bArc = true;
   b.r1 = 1;
@@ -283,7 +290,7 @@ TEST(MemberSolid, NonFiniteAnglesGiveNoSolid) {
 
 TEST(MemberSolid, AppendsStopAtTheEndOfTheArrays) {
   CDispModel m;
-  ASSERT_TRUE(m.AllocArrays(3, 5, 0, 0, 0));
+  ASSERT_TRUE(m.AllocArrays(3, 8, 5, 0, 0, 0));
   SolidBlock b;
   b.y[2] = b.y[3] = 1;
   b.z[1] = b.z[2] = 1;
@@ -319,7 +326,7 @@ TEST(MemberSolid, ArcFacesGoInWholeOrNotAtAll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.room << " " << c.radial);
     CDispModel m;
-    ASSERT_TRUE(m.AllocArrays(c.room, 0, 0, 0, 0));
+    ASSERT_TRUE(m.AllocArrays(c.room, 4 * c.room, 0, 0, 0, 0));
     SolidBlock b;
     b.bArc = true;
     b.r1 = 1;

@@ -21,34 +21,37 @@ constexpr int kSize = 160;
 
 // Each cure where its fault lives: Mesa's list faults on every Mesa driver
 // but the list break on zink, the rasteriser's on llvmpipe and softpipe by
-// their own names; OV_GL_CURES item by item.
+// their own names, zink's lists before the Mesa measured clean;
+// OV_GL_CURES item by item.
 TEST(DriverCures, EachWhereItsFaultLivesUnlessForced) {
   const char* const kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
   const char* const kMesa22 = "4.5 (Compatibility Profile) Mesa 22.3.6";
   struct Case {
     const char *renderer, *version;
     const char* force;
-    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws
+    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws, listsDrawnDirectly
   };
   const Case cases[] = {
-      {kLlvmpipe, kMesa22, nullptr, "111"},
-      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "111"},
-      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "111"},
-      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "010"},
-      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", nullptr, "110"},
-      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "110"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", nullptr, "000"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", "111"},
-      {kLlvmpipe, kMesa22, "off", "000"},
-      {kLlvmpipe, kMesa22, "cutOutlineDraws=off", "110"},
-      {kLlvmpipe, kMesa22, "off,cutOutlineDraws=on,breakPolygonRuns=on", "101"},
-      {kLlvmpipe, kMesa22, "off,on,stencilDrawnDirectly=off", "101"},
-      {kLlvmpipe, kMesa22, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "111"},
+      {kLlvmpipe, kMesa22, nullptr, "1110"},
+      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "1110"},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "1110"},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "0101"},
+      {"zink Vulkan 1.4(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", "4.6 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "0100"},
+      {"zink (Intel)", "4.6 (Compatibility Profile) Mesa 24.2.8", nullptr, "0101"},
+      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", nullptr, "1100"},
+      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "1100"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", nullptr, "0000"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", "1111"},
+      {kLlvmpipe, kMesa22, "off", "0000"},
+      {kLlvmpipe, kMesa22, "cutOutlineDraws=off", "1100"},
+      {kLlvmpipe, kMesa22, "off,cutOutlineDraws=on,breakPolygonRuns=on", "1010"},
+      {kLlvmpipe, kMesa22, "off,on,stencilDrawnDirectly=off", "1011"},
+      {kLlvmpipe, kMesa22, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "1110"},
   };
   for (const Case& c : cases) {
     const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, c.force);
     std::string on;
-    for (bool flag : {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws})
+    for (bool flag : {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws, k.listsDrawnDirectly})
       on += flag ? '1' : '0';
     EXPECT_EQ(on, c.on) << c.renderer << " / " << c.version << " / " << (c.force ? c.force : "-");
   }

@@ -51,7 +51,8 @@ inline void BuildModel(CDispModel& m, const std::vector<TestNode>& nodes,
                        const std::vector<std::vector<int>>& matColours = {}, int faces = 0,
                        int lines = 0) {
   m.ResetModelCounts();
-  m.AllocArrays(faces, lines, static_cast<int>(nodes.size()), static_cast<int>(quads.size()),
+  // Faces placed here take four corners of their own.
+  m.AllocArrays(faces, 4 * faces, lines, static_cast<int>(nodes.size()), static_cast<int>(quads.size()),
                 static_cast<int>(matColours.size()));
   for (const TestNode& n : nodes) m.WidenBox(n.x, n.y, n.z);
   m.ComputeScale();

@@ -677,7 +677,7 @@ TEST_F(SceneViewTest, ModelsOfExtremeCoordinatesShowWithTheAxisMark) {
     EXPECT_EQ(doc.TooSmallToScale(), !c.shown) << c.what;
     for (int drag = 0; drag < 2; ++drag) {
       EXPECT_TRUE(view_->Scene().CameraValid()) << c.what;
-      EXPECT_EQ(Near(img.pixel(200, 150), 180, 180, 180, 2), c.shown) << c.what << " " << drag;
+      EXPECT_EQ(Near(img.pixel(200, 150), 180, 180, 180, 2), c.shown) << c.what << " " << drag << " " << Rgb(img.pixel(200, 150));
       EXPECT_TRUE(AxisMarkDrawn(img)) << c.what << " " << drag;
       EXPECT_EQ(view_->Scene().overlay.size(), 12u) << c.what << " " << drag;
       view_->Scene().Orbit(0, 0, 0, 10);

@@ -5,6 +5,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,7 @@ struct Flag {
 };
 constexpr Flag kFlags[] = {{"breakPolygonRuns", &GlDriverCures::breakPolygonRuns},
                            {"stencilDrawnDirectly", &GlDriverCures::stencilDrawnDirectly},
+                           {"listsDrawnDirectly", &GlDriverCures::listsDrawnDirectly},
                            {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws}};
 
 void SetAll(GlDriverCures& c, bool on) {
@@ -34,6 +36,25 @@ void SetAll(GlDriverCures& c, bool on) {
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Whether the version string names a Mesa older than major.minor.patch
+// (false when it names none).
+bool MesaBefore(const std::string& version, int major, int minor, int patch) {
+  const size_t at = version.find("Mesa ");
+  if (at == std::string::npos) return false;
+  int parts[3] = {0, 0, 0};
+  const char* p = version.c_str() + at + 5;
+  const char* end = version.c_str() + version.size();
+  for (int i = 0; i < 3 && p < end; ++i) {
+    const auto r = std::from_chars(p, end, parts[i]);
+    if (r.ec != std::errc()) break;
+    p = r.ptr;
+    if (p >= end || *p != '.') break;
+    ++p;
+  }
+  const int have[3] = {parts[0], parts[1], parts[2]}, want[3] = {major, minor, patch};
+  return std::lexicographical_compare(have, have + 3, want, want + 3);
+}
 
 // OV_GL_CURES applied to `c`, item by item.
 void Force(GlDriverCures& c, const std::string& force) {
@@ -148,6 +169,7 @@ GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string
   const bool softwareRasteriser = StartsWith(renderer, "llvmpipe") || StartsWith(renderer, "softpipe");
   c.breakPolygonRuns = mesa && !zink;
   c.stencilDrawnDirectly = mesa;
+  c.listsDrawnDirectly = zink && MesaBefore(version, 25, 0, 7);
   c.cutOutlineDraws = softwareRasteriser;
   if (force) Force(c, force);
   return c;

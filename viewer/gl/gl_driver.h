@@ -31,6 +31,13 @@ struct GlDriverCures {
   // 16 kB a face on llvmpipe of 22.3.6 (run-10000-100 with stencil = 1:
   // 1830 MB listed, 269 MB drawn directly; bench/HISTORY.md).
   bool stencilDrawnDirectly = false;
+  // No display list at all: every list is drawn directly. zink of Mesa
+  // 22.3.6 over lavapipe reads freed memory in its submit thread once a few
+  // lists have been compiled and called (ASan: a heap-use-after-free in
+  // every GUI test on zink, and in a program that compiles and calls three
+  // lists of 300 quads; without ASan a crash in about 1 run in 25 of
+  // ListNamesTest under load). zink of 25.0.7 over its lavapipe: clean.
+  bool listsDrawnDirectly = false;
   // The cost of an outline draw grows with its vertices: outline draws are
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,
   // bench/README.md "Drivers").

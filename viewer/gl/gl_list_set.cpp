@@ -40,8 +40,10 @@ bool CGlListSet::Generate(std::string& error) {
 }
 
 bool CGlListSet::DrawnDirectly(int n) const {
+  const GlDriverCures& cures = CGlDriver::Cures();
+  if (cures.listsDrawnDirectly) return true;
   const Entry* e = Find(n);
-  return CGlDriver::Cures().stencilDrawnDirectly && e && e->stencilOutlined && e->stencilOutlined();
+  return cures.stencilDrawnDirectly && e && e->stencilOutlined && e->stencilOutlined();
 }
 
 void CGlListSet::CompileBody(int n, const std::function<void()>& body, const std::function<void()>& prepare) {
@@ -63,13 +65,21 @@ void CGlListSet::Compile(int n) {
   if (DrawnDirectly(n)) {
     // Nothing of it is kept: the call draws it.
     Release(n);
+    m_state[static_cast<size_t>(n)] = kBuilt;
     return;
   }
   CompileBody(n, e && e->build ? e->build : std::function<void()>([] {}), e ? e->prepare : nullptr);
 }
 
 void CGlListSet::Compile(int n, const std::function<void()>& body) {
-  if (InRange(n) && m_base != 0) CompileBody(n, body, nullptr);
+  if (!InRange(n) || m_base == 0) return;
+  if (DrawnDirectly(n)) {
+    Release(n);
+    m_direct[static_cast<size_t>(n)] = body;
+    m_state[static_cast<size_t>(n)] = kBuilt;
+    return;
+  }
+  CompileBody(n, body, nullptr);
 }
 
 void CGlListSet::Call(int n) {
@@ -78,7 +88,8 @@ void CGlListSet::Call(int n) {
   if (s == kNone) return;
   if (DrawnDirectly(n)) {
     const Entry* e = Find(n);
-    if (e && e->build) e->build();
+    if (const auto& body = m_direct[static_cast<size_t>(n)]) body();
+    else if (e && e->build) e->build();
     return;
   }
   if (s == kDeferred) {
@@ -102,6 +113,7 @@ void CGlListSet::Defer(int n) {
 void CGlListSet::Release(int n) {
   if (!InRange(n) || m_base == 0) return;
   const size_t i = static_cast<size_t>(n);
+  m_direct[i] = nullptr;
   if (m_held[i]) {
     m_batches.Drop(Name(n));
     glNewList(Name(n), GL_COMPILE);
@@ -130,6 +142,7 @@ void CGlListSet::Delete() {
 
 void CGlListSet::Forget() {
   m_base = 0;
+  m_direct.fill(nullptr);
   m_batches.Forget();
   m_state.fill(kNone);
   m_held.fill(false);

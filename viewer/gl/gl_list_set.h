@@ -60,9 +60,9 @@ class CGlListSet {
   unsigned Base() const { return m_base; }
   int Count() const { return m_base != 0 ? kListCount : 0; }
 
-  // Compiles list n now from its table entry (a list drawn directly is
-  // only emptied and deferred), or from `body`. The old contents go first: the
-  // old and the new are never held at once.
+  // Compiles list n now from its table entry, or from `body`. A list drawn
+  // directly is only emptied, and keeps `body` to draw it by. The old
+  // contents go first: the old and the new are never held at once.
   void Compile(int n);
   void Compile(int n, const std::function<void()>& body);
   // Plays list n: a deferred list is built first, one drawn directly is drawn.
@@ -104,5 +104,7 @@ class CGlListSet {
   unsigned m_base = 0;
   std::array<State, kListCount> m_state{};
   std::array<bool, kListCount> m_held{};  // the name may hold contents
+  // What a list drawn directly draws, where not its table entry's build.
+  std::array<std::function<void()>, kListCount> m_direct{};
   CListBatches m_batches;
 };

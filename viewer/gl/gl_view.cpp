@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPalette>
@@ -67,13 +68,34 @@ void CStaleInputGuard::ArmUntil(quint32 frameEnd) {
   m_bArmed = true;
   // The loop blocks only once the queue is empty: everything typed during
   // the long frame has been seen (and dropped) by then.
-  auto* once = new QMetaObject::Connection;
-  *once = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, once] {
+  m_disarm = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
     m_bArmed = false;
-    QObject::disconnect(*once);
-    delete once;
+    QObject::disconnect(m_disarm);
   });
 }
+
+namespace {
+
+// A camera move of a 3-D view: the start of a drag, a wheel turn, an arrow
+// key.
+bool MovesCamera(const QObject* receiver, const QEvent& event) {
+  if (!qobject_cast<const CGlView*>(receiver)) return false;
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return static_cast<const QMouseEvent&>(event).button() != Qt::RightButton;
+    case QEvent::Wheel:
+      return true;
+    case QEvent::KeyPress: {
+      const int key = static_cast<const QKeyEvent&>(event).key();
+      return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 bool CStaleInputGuard::eventFilter(QObject* watched, QEvent* event) {
   if (!m_bArmed || !event->isInputEvent()) return QObject::eventFilter(watched, event);
@@ -82,21 +104,7 @@ bool CStaleInputGuard::eventFilter(QObject* watched, QEvent* event) {
   const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
   if (stamp == 0 || static_cast<qint32>(static_cast<quint32>(stamp) - m_frameEnd) > 0)
     return QObject::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::ShortcutOverride:
-      // Accepted: the key goes the plain way, as a key press, and is
-      // dropped there instead of triggering a menu command.
-      event->accept();
-      return true;
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-      return true;
-    default:
-      return QObject::eventFilter(watched, event);
-  }
+  return MovesCamera(watched, *event) || QObject::eventFilter(watched, event);
 }
 
 CGlView::CGlView(QWidget* parent) : QOpenGLWidget(parent), m_overlayFont(CjkFont(16)) {

@@ -75,6 +75,10 @@ class CGlView : public QOpenGLWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
+  // The element values the scene is set up and drawn with (null: none),
+  // without a repaint: for a frame that takes them as it sets the scene up.
+  void SetValues(const SceneValues* values) { m_pValues = values; }
+
   // The OpenGL work of one frame with the context current; false when
   // nothing was drawn. The default draws the document through the scene
   // (setting it up on the first frame) and then runs a pending pick; it
@@ -112,14 +116,16 @@ class CGlView : public QOpenGLWidget {
   CFirstPictureReport m_firstPicture;  // when OV_FIRST_PICTURE asks for it
 };
 
-// Input typed while a frame compiled its display lists for a long time is
-// dropped: a key or click that waited seconds in the queue would otherwise
-// run a command nobody expects any more (an Open dialog after the picture,
-// say). Armed at the end of such a frame, it drops key presses, shortcut
-// overrides, button presses and wheel turns the window system stamped no
-// later than that end; what comes after the picture counts. Releases and
-// moves still pass, so no drag is left hanging; events without a stamp (the
-// program's own) pass too. It disarms once the event loop has caught up.
+// Camera moves queued while a frame compiled its display lists for a long
+// time are dropped: a drag, wheel turn or arrow key that waited seconds in
+// the queue would move the camera on from a picture nobody has seen yet.
+// Armed at the end of such a frame, it drops, in a 3-D view, button presses
+// other than the right one (which opens the axis menu), wheel turns and
+// arrow keys that the window system stamped no later than that end.
+// Everything else counts: menus, shortcuts, closing a window, dialogs, and
+// whatever comes after the picture. Releases and moves pass, so no drag is
+// left hanging; events without a stamp (the program's own) pass too. It
+// disarms once the event loop has caught up.
 class CStaleInputGuard : public QObject {
  public:
   static CStaleInputGuard& Instance();
@@ -137,6 +143,7 @@ class CStaleInputGuard : public QObject {
   bool m_bArmed = false;
   bool m_bInstalled = false;
   quint32 m_frameEnd = 0;
+  QMetaObject::Connection m_disarm;
 };
 
 // The window system's time now in the milliseconds of its input events'

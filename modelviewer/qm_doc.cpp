@@ -111,7 +111,7 @@ void QmDoc::BuildDisplay(const Model& model, std::vector<DocMessage>& msgs) {
     BuildLineMembersIn(model);
     BuildMemberSolidsIn(model);
   }
-  if (TooSmallToScale()) msgs.push_back({TooSmallToDrawText(m_strPath), MsgIcon::kWarning});
+  TellCoordinates(msgs);
 }
 
 bool QmDoc::ReadModelFile(CIpDataSet& ds, const std::string& path, std::vector<DocMessage>& msgs,
@@ -269,9 +269,13 @@ void QmDoc::LoadGridFile(std::vector<DocMessage>& msgs) {
   // The readers report on standard output, but for a line too long.
   ReadGridResultSet({"pro", m_strPath, "1", "100.0"}, *this, m_grid);
   for (const std::string& r : m_grid.m_aRefusals) msgs.push_back({r, MsgIcon::kWarning});
-  if (TooSmallToScale()) msgs.push_back({TooSmallToDrawText(m_strPath), MsgIcon::kWarning});
+  TellCoordinates(msgs);
   // The drawing lacks the nodes' file, else the elements'.
   TellNothingToDraw(m_nNodes < 1 ? m_grid.m_szGridPath : m_grid.m_szQddefPath, told, msgs);
+}
+
+void QmDoc::TellCoordinates(std::vector<DocMessage>& msgs) const {
+  for (std::string& text : CoordinateWarnings(m_strPath)) msgs.push_back({std::move(text), MsgIcon::kWarning});
 }
 
 void QmDoc::TellNothingToDraw(const std::string& lacking, size_t told, std::vector<DocMessage>& msgs) const {

@@ -119,6 +119,8 @@ class QmDoc : public CDispModel {
   // an array cannot be had (the failure is reported instead).
   template <class Model>
   void BuildDisplay(const Model& model, std::vector<DocMessage>& msgs);
+  // Nodes not finite or too close to be drawn apart, told as warnings.
+  void TellCoordinates(std::vector<DocMessage>& msgs) const;
   // A model of nothing to draw, told by the file the drawing lacks (the
   // open error when it does not open, else NoRecordText) unless the model's
   // reading added to the `told` messages there were before it.

@@ -120,7 +120,7 @@ bool QmDoc::OnOpenDocument(const std::string& path) {
 
   AllocDisplayArrays(m_stats);
   CalcModelBounds();
-  if (TooSmallToScale()) varnek::MessageBox(nullptr, TooSmallToDrawText(path));
+  for (const std::string& text : CoordinateWarnings(path)) varnek::MessageBox(nullptr, text);
   BuildElemRecords(nullptr, 0.0);
   WarmBuildRoom();
   BuildGeometry(nullptr, 0.0);

@@ -255,7 +255,7 @@ bool QmDoc::EndPosition(const CFbNode* node, const CFbOpBlock* table, double sca
   if (!table) {
     for (int j = 0; j < 3; ++j) out[j] = base[j];
     if ((m_nDispFlags & 2) && haveRef) m_aNodeRef[static_cast<size_t>(pos)] = {};
-    return true;
+    return FinitePoint(out);  // a node past the doubles places nothing
   }
   const CFbOp* rec = table->GetAt(pos);
   if (!rec) return false;

@@ -26,12 +26,12 @@ ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTe
 
 # Runs ctest -L gui in BUILD_DIR under the environment given (with the
 # ctest options in OV_CTEST_SELECT), after checking with
-# ov_gl_driver_memory --driver that the renderer is the one meant: its
-# report line must hold WANT.
+# ov_gl_driver_memory --driver (of OV_CHECK_BUILD, else BUILD_DIR) that the
+# renderer is the one meant: its report line must hold WANT.
 ov_renderer_run() {
   local dir=$1 name=$2 want=$3; shift 3
   local line
-  line=$(env "$@" xvfb-run -a -s "$xvfb_args" "$dir/bench/ov_gl_driver_memory" --driver 2>/dev/null | grep '^OpenGL:')
+  line=$(env "$@" xvfb-run -a -s "$xvfb_args" "${OV_CHECK_BUILD:-$dir}/bench/ov_gl_driver_memory" --driver 2>/dev/null | grep '^OpenGL:')
   echo "== $name: ${line:-no OpenGL context}"
   case "$line" in
     *"$want"*) ;;
@@ -63,4 +63,17 @@ ov_renderer_runs() {
     echo "== llvmpipe of the backports' Mesa: SKIPPED, its packages could not be fetched"
   fi
   return $status
+}
+
+# The tests that compile and call lists, from the sanitizer build on zink of
+# the system's Mesa: zink of 22.3.6 reads freed memory once a few lists are
+# compiled and called, which a normal build shows only now and then and
+# AddressSanitizer every time, so that drawing its lists directly cannot
+# silently stop.
+#
+#   ov_zink_sanitized SANITIZER_BUILD NORMAL_BUILD
+ov_zink_sanitized() {
+  OV_CHECK_BUILD=$2 OV_CTEST_SELECT="-R ^(ExampleModelTest|ListNamesTest|ExampleRunTest)\\." \
+    ov_renderer_run "$1" "zink over lavapipe, sanitizers" "OpenGL: zink (" \
+    LIBGL_ALWAYS_SOFTWARE=1 MESA_LOADER_DRIVER_OVERRIDE=zink
 }

@@ -63,6 +63,7 @@ run_tsan() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOV_BUILD_BENCH=ON || status=1
 ov_renderer_runs build || status=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=ON || status=1
+ov_zink_sanitized build-asan build || status=1
 run_fuzz || status=1
 run_tsan || status=1
 

@@ -111,6 +111,11 @@ void LineMembers(CDispModel& m, const Source& src) {
   for (int i = 0; i < n; ++i) {
     const auto* e = src.Elem(i);
     if (!e || !e->m_pNodeI || !e->m_pNodeJ) continue;
+    double p1[3], p2[3];
+    Position(*e->m_pNodeI, p1);
+    Position(*e->m_pNodeJ, p2);
+    // A line to a node that is not finite would be drawn towards infinity.
+    if (!FinitePoint(p1) || !FinitePoint(p2)) continue;
     if (!m.HasLineRoom(2)) continue;
     DispLine& a = m.m_aLines[static_cast<std::size_t>(m.m_nLines++)];
     DispLine& b = m.m_aLines[static_cast<std::size_t>(m.m_nLines++)];
@@ -119,8 +124,8 @@ void LineMembers(CDispModel& m, const Source& src) {
     a.nCode = 1;
     colors.Lookup(e->m_nNo, a.nColorClass, a.nMode1);
     a.nThick = 1;
-    Position(*e->m_pNodeI, a.p);
-    Position(*e->m_pNodeJ, b.p);
+    std::copy(p1, p1 + 3, a.p);
+    std::copy(p2, p2 + 3, b.p);
   }
 }
 

@@ -71,6 +71,17 @@ plat::CPageWarmer::Span Whole(const A& a) {
 // ---------------------------------------------------------------------------
 // Node lookups
 
+bool FinitePoint(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+namespace {
+
+bool FinitePosition(const DispNode& n) {
+  const double p[3] = {n.x, n.y, n.z};
+  return FinitePoint(p);
+}
+
+}  // namespace
+
 std::shared_ptr<const CDispNodeIndex::NumberTable> CDispNodeIndex::MakeTable(const DispNode* nodes,
                                                                              int count) {
   auto t = std::make_shared<NumberTable>();
@@ -87,7 +98,7 @@ std::shared_ptr<const CDispNodeIndex::NumberTable> CDispNodeIndex::MakeTable(con
     t->pos.assign(static_cast<std::size_t>(range), -1);
     for (int i = 0; i < count; ++i) {
       int& at = t->pos[static_cast<std::size_t>(static_cast<std::int64_t>(nodes[i].nNo) - lo)];
-      if (at < 0) at = i;  // first wins
+      if (at == kEmpty) at = FinitePosition(nodes[i]) ? i : kNotFinite;  // first wins
     }
     return t;
   }
@@ -100,9 +111,9 @@ std::shared_ptr<const CDispNodeIndex::NumberTable> CDispNodeIndex::MakeTable(con
   for (int i = 0; i < count; ++i) {
     const int no = nodes[i].nNo;
     std::size_t h = t->Slot(no);
-    while (t->pos[h] >= 0 && t->no[h] != no) h = (h + 1) & t->mask;
-    if (t->pos[h] < 0) {  // first wins
-      t->pos[h] = i;
+    while (t->pos[h] != kEmpty && t->no[h] != no) h = (h + 1) & t->mask;
+    if (t->pos[h] == kEmpty) {  // first wins
+      t->pos[h] = FinitePosition(nodes[i]) ? i : kNotFinite;
       t->no[h] = no;
     }
   }
@@ -119,7 +130,8 @@ void CDispNodeIndex::Build(const DispNode* nodes, int count) {
 void CDispNodeIndex::Build(const DispNode* nodes, int count, const CDispNodeIndex& same) {
   const int n = nodes ? std::max(0, count) : 0;
   bool shared = same.m_table && n == same.m_nCount;
-  for (int i = 0; shared && i < n; ++i) shared = nodes[i].nNo == same.m_pNodes[i].nNo;
+  for (int i = 0; shared && i < n; ++i)
+    shared = nodes[i].nNo == same.m_pNodes[i].nNo && FinitePosition(nodes[i]) == FinitePosition(same.m_pNodes[i]);
   if (!shared) return Build(nodes, count);
   m_pNodes = nodes;
   m_nCount = n;
@@ -447,6 +459,10 @@ void CDispModel::ResetBox() {
 }
 
 void CDispModel::WidenBox(double x, double y, double z) {
+  // A coordinate past the doubles (1e999 reads as infinity) would stretch
+  // the box and the scale made from it over every other node.
+  const double p[3] = {x, y, z};
+  if (!FinitePoint(p)) return;
   if (x < m_dMinX) m_dMinX = x;
   if (x > m_dMaxX) m_dMaxX = x;
   if (y < m_dMinY) m_dMinY = y;
@@ -479,6 +495,31 @@ double ScaleOfHalfExtent(double half) {
 
 std::string TooSmallToDrawText(const std::string& path) {
   return path + "：節点座標の広がりが小さすぎてモデルを表示できません";
+}
+
+std::string NotFiniteNodesText(const std::string& path, int firstNo, int count) {
+  std::string text = path + plat::Format("：節点%dの座標が実数の範囲を超えています", firstNo);
+  if (count > 1) text += plat::Format("（ほかに%d節点）", count - 1);
+  return text + "\nその節点を使う要素は表示しません";
+}
+
+int CDispModel::NodesNotFinite(int& firstNo) const {
+  int count = 0;
+  const int n = std::min(m_nNodes, static_cast<int>(m_aNodes.size()));
+  for (int i = 0; i < n; ++i) {
+    const DispNode& node = m_aNodes[static_cast<std::size_t>(i)];
+    if (FinitePosition(node)) continue;
+    if (count++ == 0) firstNo = node.nNo;
+  }
+  return count;
+}
+
+std::vector<std::string> CDispModel::CoordinateWarnings(const std::string& path) const {
+  std::vector<std::string> told;
+  int firstNo = 0;
+  if (const int count = NodesNotFinite(firstNo)) told.push_back(NotFiniteNodesText(path, firstNo, count));
+  if (TooSmallToScale()) told.push_back(TooSmallToDrawText(path));
+  return told;
 }
 
 void CDispModel::BoxMiddle(double middle[3]) const {

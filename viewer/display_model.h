@@ -79,6 +79,13 @@ class CModelStats;
 // What a viewer tells when the nodes of the model at `path` are too close
 // together to be drawn apart (CDispModel::TooSmallToScale).
 std::string TooSmallToDrawText(const std::string& path);
+// True when all three coordinates are finite numbers.
+bool FinitePoint(const double p[3]);
+
+// What a viewer tells when `count` nodes of the model at `path`, the first
+// of them numbered `firstNo`, have a coordinate that is not a finite number
+// (CDispModel::NodesNotFinite).
+std::string NotFiniteNodesText(const std::string& path, int firstNo, int count);
 
 // Node lookup by number over one node array; the first node with a number
 // wins, as a front-to-back search would find it. The table is flat: a
@@ -93,17 +100,20 @@ class CDispNodeIndex {
   // ones), else building its own.
   void Build(const DispNode* nodes, int count, const CDispNodeIndex& same);
   void Clear();
-  // Position in the array, or -1.
+  // Position in the array, or -1. A node whose position is not finite is
+  // not found: what uses it is left out as for a missing node, rather than
+  // drawn towards infinity.
   int Find(int no) const {
     if (!m_table) return -1;
     const NumberTable& t = *m_table;
     if (t.dense) {
       const std::uint32_t off = static_cast<std::uint32_t>(no) - static_cast<std::uint32_t>(t.first);
-      return off < t.pos.size() ? t.pos[off] : -1;
+      return off < t.pos.size() ? std::max(t.pos[off], -1) : -1;
     }
     for (std::size_t h = t.Slot(no);; h = (h + 1) & t.mask) {
       const int at = t.pos[h];
-      if (at < 0 || t.no[h] == no) return at;
+      if (at == kEmpty) return -1;
+      if (t.no[h] == no) return std::max(at, -1);
     }
   }
   const DispNode* Nodes() const { return m_pNodes; }
@@ -114,11 +124,15 @@ class CDispNodeIndex {
   bool FirstReport(std::uint64_t key) const;
 
  private:
+  // Table entries below 0: no node, or the first node of the number is not
+  // finite (it keeps a later one of the number from being found).
+  static constexpr int kEmpty = -1;
+  static constexpr int kNotFinite = -2;
   struct NumberTable {
     bool dense = false;
     int first = 0;               // dense: the number of pos[0]
     std::size_t mask = 0;        // hashed: slot count - 1
-    std::vector<int> pos;        // position, -1 for none
+    std::vector<int> pos;        // position, or kEmpty or kNotFinite
     std::vector<int> no;         // hashed: the number of each slot
     std::size_t Slot(int n) const {
       return static_cast<std::size_t>((static_cast<std::uint32_t>(n) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -361,6 +375,8 @@ class CDispModel {
   void ResetModelCounts();
   // Box from raw coordinates, then scale and centre from the box.
   void ResetBox();
+  // A point with a coordinate that is not finite widens nothing: the box,
+  // the scale and the centre are those of the other nodes.
   void WidenBox(double x, double y, double z);
   void ComputeScale();
   // The middle of the box and half its largest extent, computed from halves
@@ -371,6 +387,13 @@ class CDispModel {
   void BoxMiddle(double middle[3]) const;
   double HalfExtent() const;
   bool TooSmallToScale() const;
+  // The nodes with a coordinate that is not finite (an overflowing number
+  // reads as infinity), and the number of the first of them. The drawing
+  // leaves out what uses them (CDispNodeIndex::Find).
+  int NodesNotFinite(int& firstNo) const;
+  // What a viewer tells of the node coordinates of the model at `path`:
+  // nodes not finite, nodes too close to be drawn apart.
+  std::vector<std::string> CoordinateWarnings(const std::string& path) const;
   // Fills node slot i of both node arrays from raw coordinates.
   void SetNode(int i, int no, double x, double y, double z);
   // Material slot i: number and colour entry i modulo the colour count.

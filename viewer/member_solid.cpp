@@ -322,6 +322,8 @@ void AddArcPartCaps(CDispModel& model, const MemberFrame& f, const SolidBlock& b
 }
 
 void AddBlockSolid(CDispModel& model, const MemberFrame& frame, const SolidBlock& block) {
+  // A member to a node that is not finite has no place to be drawn.
+  if (!FinitePoint(frame.p1) || !FinitePoint(frame.p2)) return;
   if (block.bArc) {
     AddArcPartSides(model, frame, block);
     AddArcPartCaps(model, frame, block);

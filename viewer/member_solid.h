@@ -81,5 +81,5 @@ void AddArcPartSides(CDispModel& model, const MemberFrame& frame, const SolidBlo
 void AddArcPartCaps(CDispModel& model, const MemberFrame& frame, const SolidBlock& block);
 
 // The solid of one block: an arc block's sides and outlines, or a straight
-// block's six faces.
+// block's six faces; nothing for a member with an end that is not finite.
 void AddBlockSolid(CDispModel& model, const MemberFrame& frame, const SolidBlock& block);

@@ -197,4 +197,60 @@ TEST(GridDocumentTest, NodalColourModesSpanTheBar) {
   EXPECT_GT(CountPixels(img, [](QRgb c) { return qRed(c) > qBlue(c) + 60; }), 300);
 }
 
+
+// A node coordinate past the doubles (it reads as infinity) is told with the
+// file, the first such node and how many more; the rest of the model is
+// drawn at the scale of its finite nodes, whichever kind of file it is.
+TEST(OverflowingCoordinatesTest, AreToldAndTheRestIsDrawn) {
+  const std::string told = "の座標が実数の範囲を超えています";
+  const std::string leftOut = "\nその節点を使う要素は表示しません";
+  const struct {
+    const char* file;
+    std::function<void(const TempFolder&)> write;
+    std::string text;  // after the path
+    double scale;      // that of the finite nodes
+  } cases[] = {
+      {"square.dat",
+       [](const TempFolder& dir) {
+         // Node 5 of a second shell, beside the square, past the doubles.
+         WriteSquareModel(dir.Path("square.dat"));
+         std::string t;
+         ASSERT_TRUE(plat::ReadWholeFile(dir.Path("square.dat"), t));
+         t.insert(t.find("/materials"),
+                  "         5         0         0          1e999              0              0         0         0         0\r\n"
+                  "         6         0         0 20.00000000000 10.00000000000              0         0         0         0\r\n");
+         t.insert(t.find("/gproperty"), "         2         0         0         7         2         5         6         3\r\n");
+         dir.Write("square.dat", t);
+       },
+       "：節点5" + told + leftOut, 0.1},
+      {"frame.in",
+       [](const TempFolder& dir) {
+         testrun::RunSpec s = testrun::SmallFrame(1);
+         s.nodes[3].x = testrun::kOverflowMark;  // node 4: a column's foot, with a support
+         dir.Write("frame.in", testrun::InTextOverflowing(s));
+       },
+       "：節点4" + told + leftOut, 0.5},
+      {"shell.grid",
+       [](const TempFolder& dir) {
+         WriteGridModel(dir);
+         dir.Write("shell.grid", "6\n0 0 0\n10 0 0\n-1e999 0 0\n0 10 0\n10 10 0\n20 1e999 0\n");
+       },
+       "：節点3" + told + "（ほかに1節点）" + leftOut, 0.2},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    c.write(dir);
+    Program prog;
+    MessageRecorder messages;
+    CChildFrame* child = prog.Open(dir.Path(c.file));
+    ASSERT_NE(child, nullptr) << c.file;
+    ASSERT_TRUE(prog.WaitIdle()) << c.file;
+    ASSERT_EQ(messages.shown.size(), 1u) << c.file;
+    EXPECT_EQ(messages.shown[0].text.toStdString(), dir.Path(c.file) + c.text);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::kWarning) << c.file;
+    EXPECT_DOUBLE_EQ(child->Document()->m_dScale, c.scale) << c.file;
+    const QImage img = Grab(child->View());
+    EXPECT_GT(CountPixels(img, [](QRgb p) { return !Near(p, 128, 128, 128, 2); }), 2000) << c.file;
+  }
+}
 }  // namespace

@@ -409,6 +409,16 @@ inline std::string WriteRun(const std::string& dir, const std::string& name, con
   return base + ".in";
 }
 
+// A coordinate of kOverflowMark in `s` written as 7.77e999, a number past
+// the doubles (it reads as infinity), in the same columns.
+constexpr double kOverflowMark = 7.77e77;
+inline std::string InTextOverflowing(const RunSpec& s) {
+  std::string t = InText(s);
+  const std::string mark = R15(kOverflowMark), past = " 7.7700000E+999";
+  for (size_t p = 0; (p = t.find(mark, p)) != std::string::npos; p += past.size()) t.replace(p, mark.size(), past);
+  return t;
+}
+
 // A small frame: two columns and a beam on nodes 1-4, one fibre section
 // with a rectangular and a circular block and a deck, a scalar section, a
 // shell section with two shells, and a three-node element.

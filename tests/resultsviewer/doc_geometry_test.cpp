@@ -124,6 +124,26 @@ TEST_F(DocTest, DisplayArraysTooLargeAreToldAsMemoryOverflow) {
   EXPECT_TRUE(doc_.AllocDisplayArrays(doc_.m_stats));
 }
 
+// A node coordinate past the doubles (it reads as infinity) is told with the
+// file and the node; the structure is drawn at the scale of the finite
+// nodes, and nothing is drawn towards the node.
+TEST_F(DocTest, AnOverflowingCoordinateIsToldAndTheRestIsDrawn) {
+  testrun::RunSpec s = testrun::SmallFrame(1);
+  s.nodes[3].x = testrun::kOverflowMark;  // node 4: a column's foot, with a support
+  const std::string path = dir_.path() + "/frame.in";
+  testrun::Write(path, testrun::InTextOverflowing(s));
+  EXPECT_TRUE(doc_.OnOpenDocument(path));
+  ASSERT_EQ(messages_.Texts().size(), 1u);
+  EXPECT_EQ(messages_.Texts()[0], path + "：節点4の座標が実数の範囲を超えています\nその節点を使う要素は表示しません");
+  EXPECT_DOUBLE_EQ(doc_.m_dScale, 0.5);
+  EXPECT_GT(doc_.m_nLines, 0);
+  for (int i = 0; i < doc_.m_nLines; ++i) EXPECT_TRUE(FinitePoint(doc_.m_aLines[static_cast<size_t>(i)].p)) << i;
+  for (int i = 0; i < doc_.m_nCorners; ++i) {
+    const float* p = doc_.m_aCorners[static_cast<size_t>(i)].p;
+    EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) << i;
+  }
+}
+
 TEST_F(DocTest, ColourSchemeByPaletteIdOrPosition) {
   doc_.OnOpenDocument(Write("frame", testrun::SmallFrame(1)));
   ASSERT_GE(CountBuiltinPalettes(), 2);

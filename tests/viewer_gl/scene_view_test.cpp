@@ -686,6 +686,75 @@ TEST_F(SceneViewTest, ModelsOfExtremeCoordinatesShowWithTheAxisMark) {
   }
 }
 
+// The two shells of TwoShells, `size` times as large, moved to `at`.
+void TwoShellsAt(CDispModel& m, double at, double size) {
+  std::vector<TestNode> nodes = {{1, 0, 0, 0}, {2, 10, 0, 0}, {3, 20, 0, 0}, {4, 0, 10, 0}, {5, 10, 10, 0}, {6, 20, 10, 0}};
+  for (TestNode& n : nodes) {
+    n.x = at + n.x * size;
+    n.y = at + n.y * size;
+    n.z = at;
+  }
+  BuildModel(m, nodes, {{101, 7, {1, 2, 5, 4}, 0, 1}, {102, 8, {2, 3, 6, 5}, 1, 0}}, {{7, 200, 60, 40}, {8, 30, 160, 90}});
+}
+
+// The views along Z, plain and reverse, show the model as they show it about
+// the origin, wherever it lies and whatever its size: A (grey) and B (blue)
+// each on its side of the view.
+TEST_F(SceneViewTest, AxisViewsAlongZShowTheModelWhereverItLies) {
+  constexpr double kPi = 3.141592653589793;
+  const struct {
+    const char* what;
+    double elevation, azimuth;
+    bool reverse;
+    const char* eyeZ;  // the eye straight above or below the middle, scaled
+    QPoint a, b;
+  } views[] = {
+      {"+Z", kPi / 2, -kPi / 2, false, "6", {100, 150}, {300, 150}},
+      {"-Z", -kPi / 2, -kPi / 2, false, "6", {100, 150}, {300, 150}},
+      {"Shift +Z", kPi / 2, 0, true, "6", {200, 90}, {200, 210}},
+      {"Shift -Z", -kPi / 2, 0, true, "-6", {200, 210}, {200, 90}},
+  };
+  const struct {
+    double at, size;
+  } places[] = {{0, 1}, {5e4, 1}, {5e4, 500}, {1e8, 1}, {1e-3, 1e-9}, {-7e15, 1e3}};
+  std::vector<std::unique_ptr<CDispModel>> docs;  // each set up anew
+  for (const auto& v : views) {
+    QImage reference;
+    for (const auto& p : places) {
+      CDispModel& doc = *docs.emplace_back(std::make_unique<CDispModel>());
+      TwoShellsAt(doc, p.at, p.size);
+      Show(doc, std::string("eye = 0 0 ") + v.eyeZ + "\nup = 0 1 0\ndcolor = 180 180 180\n");
+      CGlScene& s = view_->Scene();
+      if (v.reverse)
+        s.SetAxisViewReverse(v.elevation, v.azimuth);
+      else
+        s.SetAxisView(v.elevation, v.azimuth);
+      const QImage img = view_->grabFramebuffer();
+      const std::string what = std::string(v.what) + " at " + std::to_string(p.at) + " size " + std::to_string(p.size);
+      EXPECT_TRUE(s.CameraValid()) << what;
+      EXPECT_EQ(s.settings.up[2], 1) << what;
+      double e[3], c[3];
+      s.ToScaled(s.settings.eye, e);
+      s.ToScaled(s.settings.center, c);
+      const double sight = std::hypot(e[0] - c[0], e[1] - c[1], e[2] - c[2]);
+      EXPECT_NEAR(std::fabs(e[2] - c[2]), sight, 1e-9 * sight) << what;
+      if (reference.isNull()) {
+        reference = img;
+        EXPECT_TRUE(Near(img.pixel(v.a), 180, 180, 180, 40)) << what << " " << Rgb(img.pixel(v.a));
+        EXPECT_TRUE(Near(img.pixel(v.b), 0, 0, 255, 40)) << what << " " << Rgb(img.pixel(v.b));
+      } else {
+        // Far out the coordinates hold only a coarser tilt off the vertical
+        // than cos(pi/2): one unit in 6e4 at -7e15.
+        const QImage r = reference.convertToFormat(QImage::Format_RGBA8888);
+        const QImage i = img.convertToFormat(QImage::Format_RGBA8888);
+        EXPECT_TRUE(WithinPictureRule({r.constBits(), r.width(), r.height(), r.bytesPerLine(), 4},
+                                      {i.constBits(), i.width(), i.height(), i.bytesPerLine(), 4}))
+            << what;
+      }
+    }
+  }
+}
+
 // A line past the bound in a settings file is told once the paint is over.
 TEST_F(SceneViewTest, ASettingsLineTooLongIsTold) {
   std::vector<std::string> told;

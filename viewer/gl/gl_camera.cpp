@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool Finite3(const double v[3]) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 }  // namespace
 
 // Everything a move may change, so that a move that goes wrong can be undone.
@@ -75,7 +71,7 @@ double CGlScene::DollyStep() const { return VectorLength(settings.dollyStep); }
 bool CGlScene::CameraValid() const { return CameraUsable(settings); }
 
 bool CGlScene::CameraUsable(const CViewSettings& s) const {
-  if (!Finite3(s.eye) || !Finite3(s.center) || !Finite3(s.up)) return false;
+  if (!FinitePoint(s.eye) || !FinitePoint(s.center) || !FinitePoint(s.up)) return false;
   // The model spans about 2 scaled units round the origin. An eye or centre
   // a million times further is a blank view no move brings back; an eye
   // closer to the centre than a millionth has lost its view direction to
@@ -164,8 +160,10 @@ void CGlScene::RotateAxis(int kind, double angle, double P[3], const double Q[3]
       const double zp = P[2] - Q[2];
       P[2] = Q[2] + zp * std::cos(x) + g * std::sin(x);
       const double g2 = g * std::cos(x) - zp * std::sin(x);
-      P[0] = Q[0] + g2 * dx / g;
-      P[1] = Q[1] + g2 * dy / g;
+      const double along[2] = {g2 * dx / g, g2 * dy / g};
+      P[0] = Q[0] + along[0];
+      P[1] = Q[1] + along[1];
+      if ((along[0] != 0 || along[1] != 0) && P[0] == Q[0] && P[1] == Q[1]) KeepOffTheVertical(P, Q, along);
       if (g2 < 0) {
         settings.flip = settings.flip ? 0 : 1;
         settings.up[2] = -settings.up[2];
@@ -189,6 +187,21 @@ void CGlScene::RotateAxis(int kind, double angle, double P[3], const double Q[3]
     P[0] = Q[0] + dx * std::cos(angle) - dy * std::sin(angle);
     P[1] = Q[1] + dy * std::cos(angle) + dx * std::sin(angle);
   }
+}
+
+void CGlScene::KeepOffTheVertical(double P[3], const double Q[3], const double along[2]) const {
+  // A step to the vertical (an axis view along Z) leaves P off it by
+  // cos(pi/2) of the distance, about 6e-17 of it: that offset alone orients
+  // the view, and coordinates far from the origin, or a small model's, lose
+  // it. P takes the smallest step along it that both the model coordinates
+  // and the scaled ones the look-at is given still hold.
+  const int i = std::fabs(along[0]) >= std::fabs(along[1]) ? 0 : 1;
+  double step = std::nextafter(Q[i], along[i] > 0 ? HUGE_VAL : -HUGE_VAL) - Q[i];
+  for (int doubling = 0; doubling < 64 && std::isfinite(step); ++doubling, step *= 2) {
+    P[i] = Q[i] + step;
+    if ((P[i] + offset[i]) * scale != (Q[i] + offset[i]) * scale) return;
+  }
+  P[i] = Q[i];
 }
 
 void CGlScene::RotateEye(int kind, double angle) {

@@ -36,7 +36,8 @@ struct GlDriverCures {
   // lists have been compiled and called (ASan: a heap-use-after-free in
   // every GUI test on zink, and in a program that compiles and calls three
   // lists of 300 quads; without ASan a crash in about 1 run in 25 of
-  // ListNamesTest under load). zink of 25.0.7 over its lavapipe: clean.
+  // ListNamesTest under load; tools/renderers.sh ov_zink_sanitized: 12 of
+  // 12 tests with it off). zink of 25.0.7 over its lavapipe: clean.
   bool listsDrawnDirectly = false;
   // The cost of an outline draw grows with its vertices: outline draws are
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,

@@ -289,6 +289,11 @@ class CGlScene {
   template <class F>
   bool GuardedMove(F&& move);
   bool IsOrthographic() const;
+  // P straight above or below Q, where an elevation step meant it off the
+  // vertical by `along` (x, y) too small for the coordinates to hold: P
+  // moves off it by the smallest step they hold, so that the view keeps
+  // the orientation that offset gives it.
+  void KeepOffTheVertical(double P[3], const double Q[3], const double along[2]) const;
   double EffectiveFactor() const;
   void ApplyContextState();
   void EdgeLayer(int flagFilter);

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QImage>
 #include <QMdiArea>
@@ -767,18 +768,20 @@ TEST_F(SceneViewTest, ASettingsLineTooLongIsTold) {
 }
 
 // Resident memory of the process (0 where /proc is missing).
-long long ResidentBytes() {
-  long long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%lld %lld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4096;
+// The C library's heap in use: what the driver allocated for a list and
+// keeps until the list goes. Unlike the resident size, it does not move with
+// how far the rasteriser's threads lag behind (their scratch memory comes
+// and goes with the frame).
+long long HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long long>(m.uordblks + m.hblkhd);
 }
 
-// Every outlined face costs the driver kilobytes when compiled into a list
-// (gigabytes for a large frame): the outlined material display of 20,000
-// shells must stay within a bound, and draw the same picture again.
+// Every stencil-outlined face costs the driver kilobytes when compiled into
+// a list (gigabytes for a large frame): the heap the lists of 20,000
+// outlined shells hold (what deleting them gives back), in the normal and
+// the material display, stays within a bound, and the picture is the same
+// again.
 TEST_F(SceneViewTest, OutlinedMaterialDisplayOfManyShellsStaysSmall) {
   constexpr int kSide = 200, kRows = 100;
   std::vector<TestNode> nodes;
@@ -794,12 +797,16 @@ TEST_F(SceneViewTest, OutlinedMaterialDisplayOfManyShellsStaysSmall) {
   CDispModel doc;
   BuildModel(doc, nodes, quads, {{7, 200, 60, 40}, {8, 30, 160, 90}});
   Show(doc, std::string(kTopView) + "stencil = 1\n");
-  const long long before = ResidentBytes();
   view_->Scene().displayMode = 2;
   view_->Scene().InvalidateLists();
   const QImage first = view_->grabFramebuffer();
-  EXPECT_LT(ResidentBytes() - before, 64LL << 20);
   EXPECT_TRUE(SamePicture(first, view_->grabFramebuffer()));
+  // Compiled, the lists held 316 MB (15.8 kB a shell); drawn directly, 0.
+  view_->makeCurrent();
+  const long long held = HeapInUse();
+  view_->Scene().DeleteLists();
+  EXPECT_LT(held - HeapInUse(), 16LL << 20);
+  view_->doneCurrent();
 }
 
 }  // namespace

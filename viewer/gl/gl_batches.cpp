@@ -458,6 +458,15 @@ void CListBatches::PutFaceColour(const float rgb[3], float* slot) {
   std::memcpy(slot, bytes, sizeof bytes);
 }
 
+void CListBatches::DrawQuadArrays(const float* vertices, int quads) {
+  if (quads <= 0) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, vertices);
+  glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(4 * quads - 1), 6 * quads, GL_UNSIGNED_INT,
+                      QuadTriangles(quads).data());
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void CListBatches::DrawFaceArrays(const float* vertices, int faces, bool coloured, const float colour[3],
                                   const float normal[3]) {
   if (faces <= 0) return;

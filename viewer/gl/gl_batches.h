@@ -97,6 +97,9 @@ class CListBatches {
   // The buffers stay while either list draws them. False when no Build is
   // in progress or a range is not there: the caller draws them.
   static bool BuildDrawsFaceOutlines(unsigned faces, const std::vector<Range>& ranges);
+  // Draws `quads` filled quads of `vertices` (three floats a corner) from
+  // client memory, cut into triangles as the list playback cuts them.
+  static void DrawQuadArrays(const float* vertices, int quads);
   // Draws such faces from client memory, leaving the state as BuildDrawsFaces's
   // draw does.
   static void DrawFaceArrays(const float* vertices, int faces, bool coloured, const float colour[3],

@@ -24,6 +24,12 @@ void CQuadStaging::Draw(int first, int count) const {
   // Inside a list build the vertices go to a buffer object rather than into
   // the list.
   if (CListBatches::BuildDraws(m_aVertices.data(), 4 * first, 4 * count, m_bFilled)) return;
+  if (m_bFilled) {
+    // Cut as a list's playback cuts them, so that a list drawn directly
+    // gives the picture its playback gives.
+    CListBatches::DrawQuadArrays(m_aVertices.data() + static_cast<size_t>(first) * 12, count);
+    return;
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, m_aVertices.data());
   glDrawArrays(GL_QUADS, 4 * first, 4 * count);

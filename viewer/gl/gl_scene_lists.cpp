@@ -89,18 +89,22 @@ std::vector<CGlListSet::Entry> CGlScene::ModelViewerLists() {
       m_bFromSharedCorners = false;
     };
   };
+  // The surfaces of the kinds and of the flagged subset outline their
+  // shells through the stencil while it is wanted, as the material display
+  // outlines every polygon.
+  const auto outlined = [this] { return StencilWanted(); };
   std::vector<CGlListSet::Entry> t = {
       BackgroundList(),
       {kListEdges, "edge layer", shared([this] { EdgeLayer(-1); }), share, {}},
-      {kListFlagged, "flagged surfaces", [this] { KindSurfaces(-1, 1); }, {}, {}},
+      {kListFlagged, "flagged surfaces", [this] { KindSurfaces(-1, 1); }, {}, outlined},
       {kListFlaggedEdges, "flagged edge layer", shared([this] { EdgeLayer(1); }), share, {}},
-      {kListMaterial, "material display", [this] { MaterialSurfaces(); }, {}, [this] { return StencilWanted(); }},
+      {kListMaterial, "material display", [this] { MaterialSurfaces(); }, {}, outlined},
       TriadList(),
   };
   static const char* const kKindNames[4] = {"kind 0 surfaces", "kind 1 surfaces", "kind 2 surfaces",
                                             "kind 3 surfaces"};
   for (int k = 0; k < 4; ++k)
-    t.push_back({kListKind0 + k, kKindNames[k], shared([this, k] { KindSurfaces(k, -1); }), share, {}});
+    t.push_back({kListKind0 + k, kKindNames[k], shared([this, k] { KindSurfaces(k, -1); }), share, outlined});
   return t;
 }
 

@@ -19,10 +19,10 @@ ov_softpipe_tests='^(DriverCures|SceneViewTest|ListBatches|PolygonRun|FaceStagin
 # triangles it cuts it into (a line across the one-shell model's slab; a
 # stencil outline across the fill; the diagonal through the middle of the
 # extreme-coordinates model), which only outlines drawn as lines avoid; and
-# with every cure off (the comparison of the two paths) its lists are
+# with every cure off (the two tests of the plain path) its lists are
 # compiled, which in zink of 22.3.6 read freed memory (CGlDriver's
 # listsDrawnDirectly). bench/README.md "Drivers" has the figures.
-ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.StencilOutlinesGiveTheSameSilhouette|SceneViewTest\.ModelsOfExtremeCoordinatesShowWithTheAxisMark|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand)$'
+ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.StencilOutlinesGiveTheSameSilhouette|SceneViewTest\.ModelsOfExtremeCoordinatesShowWithTheAxisMark|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
 
 # Runs ctest -L gui in BUILD_DIR under the environment given (with the
 # ctest options in OV_CTEST_SELECT), after checking with

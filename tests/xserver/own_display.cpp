@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,10 +120,28 @@ void PassOn(int sig) {
   if (g_child > 0) kill(g_child, sig);
 }
 
-void EndServer(pid_t pid) {
+// Ends the server and reaps it. Xvfb misses a SIGTERM that lands just as it
+// goes to sleep (it then sleeps until its next timer, up to ten minutes; seen
+// as an idle server in epoll_wait long after the signal), so the signal is
+// sent again each second until it has gone. One that is still there after
+// half a minute is killed, and the lock and socket it would have removed go.
+void EndServer(pid_t pid, const std::string& display) {
   if (pid <= 0) return;
-  kill(pid, SIGTERM);
+  constexpr int kTickMs = 50, kResendTicks = 1000 / kTickMs, kKillTicks = 30000 / kTickMs;
+  for (int tick = 0; tick < kKillTicks; ++tick) {
+    if (tick % kResendTicks == 0) kill(pid, SIGTERM);
+    const pid_t r = waitpid(pid, nullptr, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) return;
+    const timespec pause{0, kTickMs * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+  kill(pid, SIGKILL);
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  if (display.size() > 1) {
+    const std::string number = display.substr(1);
+    unlink(("/tmp/.X" + number + "-lock").c_str());
+    unlink(("/tmp/.X11-unix/X" + number).c_str());
   }
 }
 
@@ -136,11 +155,12 @@ int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 2; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
   pid_t server = -1;
+  std::string display;
   if (!listing) {
     std::string error;
-    const std::string display = StartServer(server, error);
+    display = StartServer(server, error);
     if (display.empty()) {
-      EndServer(server);
+      EndServer(server, display);
       server = -1;
       const char* inherited = std::getenv("DISPLAY");
       std::fprintf(stderr, "ov_own_display: %s; running on DISPLAY=%s\n", error.c_str(), inherited ? inherited : "");
@@ -157,7 +177,7 @@ int main(int argc, char** argv) {
   const pid_t child = fork();
   if (child < 0) {
     std::perror("ov_own_display: fork");
-    EndServer(server);
+    EndServer(server, display);
     return 126;
   }
   if (child == 0) {
@@ -170,7 +190,7 @@ int main(int argc, char** argv) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  EndServer(server);
+  EndServer(server, display);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) {
     // Ends the same way, so that whoever runs it sees the same signal; the

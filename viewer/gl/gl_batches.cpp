@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "viewer/gl/gl_driver.h"
+#include "viewer/gl/gl_edge_lines.h"
 #include "viewer/gl/gl_errors.h"
 
 namespace {
@@ -83,11 +85,13 @@ const std::vector<GLuint>& FaceTriangles(int faces) {
 }
 
 // Quads [first / 4, (first + count) / 4) of the vertex array, in the
-// polygon mode set. Outlines go through the driver's primitive pipeline,
-// whose cost grows with the vertices of one draw: small draws keep it flat.
+// polygon mode set: outlines as lines where they can be (CEdgeLines).
+// Outlines go through the driver's primitive pipeline, whose cost grows
+// with the vertices of one draw: small draws keep it flat.
 void DrawOutlineQuads(int first, int count) {
+  const CEdgeLines edges;
   const int most = CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : count;
-  for (int v = 0; v < count; v += most) glDrawArrays(GL_QUADS, first + v, std::min(most, count - v));
+  for (int v = 0; v < count; v += most) glDrawArrays(edges.Mode(), first + v, std::min(most, count - v));
 }
 
 // A buffer holding `bytes` of `data` bound to `target`, or where `fill`
@@ -530,10 +534,13 @@ void CListBatches::DrawSharedQuads(const Part& part, unsigned corners, unsigned 
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   // Filled ones as quads, which a driver whose lists cut them otherwise
   // splits as its list playback does. Outlines as BuildDraws's.
+  std::optional<CEdgeLines> edges;
+  if (!part.filled) edges.emplace();
+  const GLenum mode = edges ? edges->Mode() : GL_QUADS;
   const int most = !part.filled && CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : part.count;
   for (int v = 0; v < part.count; v += most) {
     const auto at = static_cast<uintptr_t>(part.first + v) * sizeof(GLuint);
-    glDrawRangeElements(GL_QUADS, 0, part.lastCorner, std::min(most, part.count - v), GL_UNSIGNED_INT,
+    glDrawRangeElements(mode, 0, part.lastCorner, std::min(most, part.count - v), GL_UNSIGNED_INT,
                         reinterpret_cast<const void*>(at));
   }
   glDisableClientState(GL_VERTEX_ARRAY);

@@ -7,10 +7,12 @@
 #include <QOpenGLFunctions>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,54 @@ void Force(GlDriverCures& c, const std::string& force) {
   }
 }
 
+// Lines ending between pixel centres, each drawn as GL_LINES and as the
+// filled quad 1 pixel wide across its minor axis: whether the line lit the
+// quad's pixels away from its ends (llvmpipe, zink: all; softpipe, which
+// truncates the ends to whole pixels: a third of them missed). Into the
+// bound framebuffer of `size` pixels square, white on black.
+bool LinesCoverTheirQuads(int size) {
+  constexpr float kLines[][4] = {{1.3f, 2.7f, 14.6f, 6.2f}, {2.8f, 14.1f, 6.4f, 1.6f}, {3.6f, 9.8f, 13.7f, 13.3f}};
+  const float s = static_cast<float>(size) / 16.0f;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, size, 0, size, -1, 1);
+  glColor3f(1, 1, 1);
+  std::vector<unsigned char> drawn[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBegin(pass == 0 ? GL_LINES : GL_QUADS);
+    for (const auto& l : kLines) {
+      const float x0 = l[0] * s, y0 = l[1] * s, x1 = l[2] * s, y1 = l[3] * s;
+      if (pass == 0) {
+        glVertex2f(x0, y0);
+        glVertex2f(x1, y1);
+        continue;
+      }
+      const bool xMajor = std::fabs(x1 - x0) >= std::fabs(y1 - y0);
+      const float hx = xMajor ? 0.0f : 0.5f, hy = xMajor ? 0.5f : 0.0f;
+      glVertex2f(x0 - hx, y0 - hy);
+      glVertex2f(x1 - hx, y1 - hy);
+      glVertex2f(x1 + hx, y1 + hy);
+      glVertex2f(x0 + hx, y0 + hy);
+    }
+    glEnd();
+    drawn[pass].resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, drawn[pass].data());
+  }
+  // Pixels away from the ends, where the two rules may differ.
+  int differ = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      bool nearEnd = false;
+      for (const auto& l : kLines)
+        for (int e = 0; e < 2; ++e)
+          nearEnd = nearEnd || (std::fabs(x + 0.5f - l[2 * e] * s) < 2.0f && std::fabs(y + 0.5f - l[2 * e + 1] * s) < 2.0f);
+      const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x));
+      if (!nearEnd && (drawn[0][at] > 127) != (drawn[1][at] > 127)) ++differ;
+    }
+  return differ <= 2;
+}
+
 // Draws a quad through a list into a small framebuffer of its own and reads
 // back on which side of its diagonals the playback put a point: corner 0
 // white, the others black, smooth shading. Cut along (1, 3), the point past
@@ -94,7 +144,7 @@ GlDriverProbe Probe() {
   QOpenGLFunctions* f = context ? context->functions() : nullptr;
   if (!f || !f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers)) return probe;
   const auto t0 = std::chrono::steady_clock::now();
-  constexpr int kSize = 16;
+  constexpr int kSize = 32;
   GLint oldFramebuffer = 0, oldList = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFramebuffer);
   glGetIntegerv(GL_LIST_INDEX, &oldList);
@@ -133,11 +183,12 @@ GlDriverProbe Probe() {
     glEnd();
     glEndList();
     glCallList(list);
-    // (12, 10): right of the diagonal (0, 2), past the diagonal (1, 3).
+    // (24, 20): right of the diagonal (0, 2), past the diagonal (1, 3).
     unsigned char px[4] = {};
-    glReadPixels(12, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glReadPixels(24, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    probe.listSplitsQuadsAcross = px[0] < 16;
+    probe.linesCoverTheirQuad = LinesCoverTheirQuads(kSize);
     probe.ran = glGetError() == GL_NO_ERROR;
-    probe.listSplitsQuadsAcross = probe.ran && px[0] < 16;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -183,7 +234,8 @@ std::string CGlDriver::Report() const {
   const auto end = std::to_chars(ms, ms + sizeof ms, probe.milliseconds, std::chars_format::fixed, 1).ptr;
   const std::string cut = probe.listSplitsQuadsAcross ? "(1, 3)" : "(0, 2)";
   return "OpenGL: " + renderer + ", " + version + "; cures: " + (on.empty() ? "none" : on) + "; lists cut quads along " +
-         cut + (probe.ran ? ", probed in " + std::string(ms, end) + " ms" : ", not probed");
+         cut + (probe.linesCoverTheirQuad ? ", outlines as lines" : ", outlines as quads") +
+         (probe.ran ? ", probed in " + std::string(ms, end) + " ms" : ", not probed");
 }
 
 void CGlDriver::Describe() {

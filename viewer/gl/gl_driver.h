@@ -54,9 +54,16 @@ struct GlDriverCures {
 // llvmpipe of 22.3.6, z-fighting specks off every boundary in flagged
 // views, DriverCures.ThePlainPathAtTenThousandElementsHoldsThePictureRule).
 // Either split is plain OpenGL and costs the same: no flag forces it.
+//
+// And whether the driver's lines light the pixels that the quad 1 pixel
+// wide across their minor axis covers, away from their ends, as llvmpipe's
+// and zink's do; softpipe truncates their ends to whole pixels and misses
+// about a third of them. Outlines drawn as lines (CEdgeLines) are drawn as
+// such quads where they do not, so that their pixels are llvmpipe's.
 struct GlDriverProbe {
   bool ran = false;
   bool listSplitsQuadsAcross = false;
+  bool linesCoverTheirQuad = true;
   double milliseconds = 0.0;
 };
 
@@ -78,6 +85,7 @@ class CGlDriver {
   // it does not know is reported on standard error and ignored.
   static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const char* force);
   // One line: "OpenGL: RENDERER, VERSION; cures: NAME, ... (or none);
-  // lists cut quads along (1, 3) (or (0, 2)), probed in N ms".
+  // lists cut quads along (1, 3) (or (0, 2)), outlines as lines (or as
+  // quads), probed in N ms".
   std::string Report() const;
 };

@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_edge_lines.h"
@@ -43,6 +43,25 @@ void glBufferData(GLenum target, GLsizeiptr bytes, const void* data, GLenum usag
 }
 void glBufferSubData(GLenum target, GLintptr at, GLsizeiptr bytes, const void* data) {
   if (QOpenGLFunctions* f = BufferFunctions()) f->glBufferSubData(target, at, bytes, data);
+}
+
+// The contents of buffer `b` of `bytes` mapped for reading, or null where
+// the context cannot map it; Unmap ends it.
+const float* MapForReading(GLuint b, size_t bytes) {
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (!context || b == 0 || context->format().version() < qMakePair(3, 0)) return nullptr;
+  QOpenGLExtraFunctions* f = context->extraFunctions();
+  f->glBindBuffer(GL_ARRAY_BUFFER, b);
+  const void* p = f->glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+  f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (!p) DrainGlErrors("glMapBufferRange");
+  return static_cast<const float*>(p);
+}
+void Unmap(GLuint b) {
+  QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+  f->glBindBuffer(GL_ARRAY_BUFFER, b);
+  f->glUnmapBuffer(GL_ARRAY_BUFFER);
+  f->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 std::atomic<long> g_nLiveNames{0};
@@ -84,14 +103,24 @@ const std::vector<GLuint>& FaceTriangles(int faces) {
   return SplitTriangles(indices, faces, {1, 2, 0, 2, 3, 0});
 }
 
+// Vertices per draw of outlines: as many as asked, or where the driver
+// needs short draws, kOutlineVertices.
+int OutlineDrawVertices(long long count) {
+  return CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : static_cast<int>(std::min<long long>(count, 1 << 30));
+}
+
 // Quads [first / 4, (first + count) / 4) of the vertex array, in the
-// polygon mode set: outlines as lines where they can be (CEdgeLines).
-// Outlines go through the driver's primitive pipeline, whose cost grows
-// with the vertices of one draw: small draws keep it flat.
-void DrawOutlineQuads(int first, int count) {
+// polygon mode set: outlines as lines where they can be (CEdgeLines), by
+// the runs of `boxes` from quad `boxFirst`. Outlines go through the
+// driver's primitive pipeline, whose cost grows with the vertices of one
+// draw: small draws keep it flat.
+void DrawOutlineQuads(int first, int count, const std::vector<EdgeBox>* boxes, long long boxFirst) {
   const CEdgeLines edges;
-  const int most = CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : count;
-  for (int v = 0; v < count; v += most) glDrawArrays(edges.Mode(), first + v, std::min(most, count - v));
+  edges.Draw(count / 4, boxes, boxFirst, [&](long long q, long long n) {
+    const int vertices = static_cast<int>(4 * n), most = OutlineDrawVertices(vertices);
+    for (int v = 0; v < vertices; v += most)
+      glDrawArrays(edges.Mode(), first + static_cast<int>(4 * q) + v, std::min(most, vertices - v));
+  });
 }
 
 // A buffer holding `bytes` of `data` bound to `target`, or where `fill`
@@ -179,6 +208,7 @@ int CListBatches::UserBlock(Parts& p, unsigned buffer, int owners) {
 }
 
 void CListBatches::RetireShared() {
+  m_sharedBoxes.reset();
   m_shared.push_back(m_sharedCorners);
   m_sharedCorners = 0;
   for (unsigned& b : m_shared) {
@@ -209,6 +239,7 @@ void CListBatches::DeleteAll() {
 
 void CListBatches::Forget() {
   m_lists.clear();
+  m_sharedBoxes.reset();
   m_shared.clear();
   m_nShared = 0;
   m_sharedCorners = 0;
@@ -236,6 +267,11 @@ bool CListBatches::ShareQuads(long long corners, const std::function<void(float*
   chunk = std::vector<float>();
   if (m_sharedCorners == 0) return false;
   m_nSharedCorners = corners;
+  // The runs' bounds, from the corners read back where the driver maps
+  // their buffer (none otherwise: every run is drawn as one that may cross
+  // the view volume).
+  auto boxes = std::make_shared<std::vector<EdgeBox>>();
+  const float* mapped = MapForReading(m_sharedCorners, static_cast<size_t>(corners) * cornerBytes);
   std::vector<GLuint> some;
   for (long long first = 0; first < indices; first += kBufferVertices) {
     const int n = static_cast<int>(std::min<long long>(kBufferVertices, indices - first));
@@ -243,12 +279,23 @@ bool CListBatches::ShareQuads(long long corners, const std::function<void(float*
     fillIndices(some.data(), first, n);
     const bool within =
         std::all_of(some.begin(), some.end(), [&](GLuint i) { return static_cast<long long>(i) < corners; });
+    // kBufferVertices is a whole number of runs: each chunk starts one.
+    for (int q = 0; mapped && within && q < n / 4; q += kEdgeBoxQuads) {
+      EdgeBox box;
+      for (int v = 4 * q; v < std::min(n, 4 * (q + kEdgeBoxQuads)); ++v) box.Add(mapped + 3 * static_cast<size_t>(some[static_cast<size_t>(v)]));
+      boxes->push_back(box);
+    }
     const unsigned b = within ? NewBuffer(GL_ELEMENT_ARRAY_BUFFER, some.size() * sizeof(GLuint), some.data()) : 0;
     if (b == 0) {
+      if (mapped) Unmap(m_sharedCorners);
       RetireShared();
       return false;
     }
     m_shared.push_back(b);
+  }
+  if (mapped) {
+    Unmap(m_sharedCorners);
+    m_sharedBoxes = std::move(boxes);
   }
   m_nShared = indices;
   return true;
@@ -328,6 +375,11 @@ bool CListBatches::BuildDraws(const float* vertices, int first, int count, bool 
   self->Stage(vertices + static_cast<size_t>(first) * 3, count, part);
   part.filled = filled && !lines;
   part.lines = lines;
+  if (!filled && !lines) {
+    auto boxes = std::make_shared<std::vector<EdgeBox>>();
+    CEdgeLines::AppendBoxes(vertices + static_cast<size_t>(first) * 3, 3, count / 4, *boxes);
+    part.boxes = std::move(boxes);
+  }
   if (part.filled && count / 4 > self->m_nFillQuads) self->m_nFillQuads = count / 4;
   p.parts.push_back({next});
   glNewList(next, GL_COMPILE);
@@ -365,6 +417,8 @@ bool CListBatches::BuildDrawsShared(const std::vector<Range>& ranges, bool fille
       part.first = at;
       part.count = n;
       part.filled = filled;
+      part.boxes = self->m_sharedBoxes;
+      part.boxFirst = v / 4;
       v += n;
     }
   }
@@ -393,6 +447,9 @@ bool CListBatches::BuildDrawsFaces(const float* vertices, int faces, bool colour
   part.block = static_cast<int>(p.blocks.size()) - 1;
   part.count = 4 * faces;
   part.faceFloats = floats;
+  auto boxes = std::make_shared<std::vector<EdgeBox>>();
+  CEdgeLines::AppendBoxes(vertices, floats, faces, *boxes);
+  part.boxes = std::move(boxes);
   std::copy(colour, colour + 3, part.colour);
   std::copy(normal, normal + 3, part.normal);
   self->m_nBuildFaces = std::max(self->m_nBuildFaces, faces);
@@ -443,6 +500,8 @@ bool CListBatches::BuildDrawsFaceOutlines(unsigned faces, const std::vector<Rang
       part.count = static_cast<int>(4 * (end - f));
       part.faceFloats = src.faceFloats;
       part.outline = true;
+      part.boxes = src.boxes;
+      part.boxFirst = f - d->first;
       f = end;
     }
   }
@@ -534,14 +593,21 @@ void CListBatches::DrawSharedQuads(const Part& part, unsigned corners, unsigned 
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   // Filled ones as quads, which a driver whose lists cut them otherwise
   // splits as its list playback does. Outlines as BuildDraws's.
-  std::optional<CEdgeLines> edges;
-  if (!part.filled) edges.emplace();
-  const GLenum mode = edges ? edges->Mode() : GL_QUADS;
-  const int most = !part.filled && CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : part.count;
-  for (int v = 0; v < part.count; v += most) {
-    const auto at = static_cast<uintptr_t>(part.first + v) * sizeof(GLuint);
-    glDrawRangeElements(mode, 0, part.lastCorner, std::min(most, part.count - v), GL_UNSIGNED_INT,
-                        reinterpret_cast<const void*>(at));
+  auto drawRange = [&](GLenum mode, int first, int count, int most) {
+    for (int v = 0; v < count; v += most) {
+      const auto at = static_cast<uintptr_t>(first + v) * sizeof(GLuint);
+      glDrawRangeElements(mode, 0, part.lastCorner, std::min(most, count - v), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(at));
+    }
+  };
+  if (part.filled) {
+    drawRange(GL_QUADS, part.first, part.count, part.count);
+  } else {
+    const CEdgeLines edges;
+    edges.Draw(part.count / 4, part.boxes.get(), part.boxFirst, [&](long long q, long long n) {
+      drawRange(edges.Mode(), part.first + static_cast<int>(4 * q), static_cast<int>(4 * n),
+                OutlineDrawVertices(4 * n));
+    });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -561,7 +627,7 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
       glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
       glEnableClientState(GL_VERTEX_ARRAY);
       glVertexPointer(3, GL_FLOAT, part.faceFloats * static_cast<GLsizei>(sizeof(float)), nullptr);
-      DrawOutlineQuads(part.first, part.count);
+      DrawOutlineQuads(part.first, part.count, part.boxes.get(), part.boxFirst);
       glDisableClientState(GL_VERTEX_ARRAY);
       glBindBuffer(GL_ARRAY_BUFFER, 0);
       return;
@@ -597,7 +663,7 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     } else {
       glVertexPointer(3, GL_FLOAT, 0, at(0));
-      DrawOutlineQuads(part.first, part.count);
+      DrawOutlineQuads(part.first, part.count, part.boxes.get(), part.boxFirst);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

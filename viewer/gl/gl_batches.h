@@ -23,8 +23,11 @@
 // the global ambient light alone (no lamp is ever enabled), where a normal
 // changes no pixel; each draw leaves the last face's normal current.
 #pragma once
+#include "viewer/gl/gl_edge_lines.h"
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -125,6 +128,10 @@ class CListBatches {
     int faceFloats = 0;
     float colour[3] = {};
     float normal[3] = {};
+    // Outlined quads: the bounds of their runs (CEdgeLines), the part's
+    // first quad being quad `boxFirst` of those they bound.
+    std::shared_ptr<const std::vector<EdgeBox>> boxes = nullptr;
+    long long boxFirst = 0;
   };
   // One buffer of vertices; where the driver gives no buffer, they are
   // kept here and drawn from client memory instead.
@@ -172,6 +179,7 @@ class CListBatches {
   std::vector<unsigned> m_shared;  // buffers of the shared quads' indices, in order
   long long m_nShared = 0;         // shared indices
   unsigned m_sharedCorners = 0;    // buffer of the corners they index
+  std::shared_ptr<const std::vector<EdgeBox>> m_sharedBoxes;  // of the shared quads' runs
   long long m_nSharedCorners = 0;
   // Lists drawing from each shared buffer (current or replaced).
   std::unordered_map<unsigned, int> m_sharedUsers;

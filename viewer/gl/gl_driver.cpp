@@ -31,7 +31,8 @@ struct Flag {
 constexpr Flag kFlags[] = {{"breakPolygonRuns", &GlDriverCures::breakPolygonRuns},
                            {"stencilDrawnDirectly", &GlDriverCures::stencilDrawnDirectly},
                            {"listsDrawnDirectly", &GlDriverCures::listsDrawnDirectly},
-                           {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws}};
+                           {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws},
+                           {"outlinesAsLines", &GlDriverCures::outlinesAsLines}};
 
 void SetAll(GlDriverCures& c, bool on) {
   for (const Flag& f : kFlags) c.*f.member = on;
@@ -133,6 +134,32 @@ bool LinesCoverTheirQuads(int size) {
   return differ <= 2;
 }
 
+// A quad drawn in line mode into the bound framebuffer of `size` pixels
+// square, white on black: whether a pixel inside it away from its edges is
+// lit (its diagonal drawn).
+bool QuadOutlineShowsDiagonal(int size) {
+  const float lo = 4.5f, hi = static_cast<float>(size) - 4.5f;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, size, 0, size, -1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  glColor3f(1, 1, 1);
+  glBegin(GL_QUADS);
+  glVertex2f(lo, lo);
+  glVertex2f(hi, lo);
+  glVertex2f(hi, hi);
+  glVertex2f(lo, hi);
+  glEnd();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  std::vector<unsigned char> px(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  for (int y = 8; y < size - 8; ++y)
+    for (int x = 8; x < size - 8; ++x)
+      if (px[4 * (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x))] > 127) return true;
+  return false;
+}
+
 // Draws a quad through a list into a small framebuffer of its own and reads
 // back on which side of its diagonals the playback put a point: corner 0
 // white, the others black, smooth shading. Cut along (1, 3), the point past
@@ -188,6 +215,7 @@ GlDriverProbe Probe() {
     glReadPixels(24, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     probe.listSplitsQuadsAcross = px[0] < 16;
     probe.linesCoverTheirQuad = LinesCoverTheirQuads(kSize);
+    probe.quadOutlinesShowDiagonal = QuadOutlineShowsDiagonal(kSize);
     probe.ran = glGetError() == GL_NO_ERROR;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
@@ -211,7 +239,8 @@ GlDriverProbe Probe() {
 
 const CGlDriver& CGlDriver::Current() { return g_driver; }
 
-GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string& version, const char* force) {
+GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string& version, const char* force,
+                                  const GlDriverProbe& probe) {
   GlDriverCures c;
   // Faults of Mesa's display lists, which all its drivers share.
   const bool mesa = version.find("Mesa") != std::string::npos;
@@ -222,6 +251,8 @@ GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string
   c.stencilDrawnDirectly = mesa;
   c.listsDrawnDirectly = zink && MesaBefore(version, 25, 0, 7);
   c.cutOutlineDraws = softwareRasteriser;
+  // Faults in pixels, found by the probe.
+  c.outlinesAsLines = probe.quadOutlinesShowDiagonal || (probe.ran && !probe.linesCoverTheirQuad);
   if (force) Force(c, force);
   return c;
 }
@@ -234,7 +265,8 @@ std::string CGlDriver::Report() const {
   const auto end = std::to_chars(ms, ms + sizeof ms, probe.milliseconds, std::chars_format::fixed, 1).ptr;
   const std::string cut = probe.listSplitsQuadsAcross ? "(1, 3)" : "(0, 2)";
   return "OpenGL: " + renderer + ", " + version + "; cures: " + (on.empty() ? "none" : on) + "; lists cut quads along " +
-         cut + (probe.linesCoverTheirQuad ? ", outlines as lines" : ", outlines as quads") +
+         cut + (probe.linesCoverTheirQuad ? "" : ", lines off their quads") +
+         (probe.quadOutlinesShowDiagonal ? ", line-mode quads show their diagonal" : "") +
          (probe.ran ? ", probed in " + std::string(ms, end) + " ms" : ", not probed");
 }
 
@@ -244,7 +276,7 @@ void CGlDriver::Describe() {
   g_driver.renderer = GlString(GL_RENDERER);
   g_driver.version = GlString(GL_VERSION);
   g_driver.probe = Probe();
-  g_driver.cures = CuresFor(g_driver.renderer, g_driver.version, std::getenv("OV_GL_CURES"));
+  g_driver.cures = CuresFor(g_driver.renderer, g_driver.version, std::getenv("OV_GL_CURES"), g_driver.probe);
   if (const char* report = std::getenv("OV_GL_REPORT"); report && std::strcmp(report, "1") == 0)
     std::fprintf(stderr, "%s\n", g_driver.Report().c_str());
 }

@@ -43,6 +43,18 @@ struct GlDriverCures {
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,
   // bench/README.md "Drivers").
   bool cutOutlineDraws = false;
+  // Outlines of quads drawn as lines by a geometry shader (CEdgeLines), not
+  // as quads in line mode: where the probe finds the driver drawing a quad
+  // in line mode with the inner edge of its triangles (zink of 22.3.6 over
+  // lavapipe: stray lines across slabs, SceneViewTest.StencilOutlinesGiveTheSameSilhouette),
+  // or its lines off the pixels of their 1-pixel quad (softpipe: the
+  // outlines then fall on llvmpipe's, the 22 pictures of bench_gl
+  // --pictures 0.7-4 % off instead of 0.7-6.7 %). Not on llvmpipe: the same
+  // pixels either way (22.3.6 and 25.0.7: 20 of the 22 pictures identical,
+  // 1-3 pixels in the others), and the polygon pipeline is no slower there:
+  // the 10^6 redraw 5.38 s as quads, 5.87 s as lines (4.90 s where no quad
+  // needs clipping; bench/README.md "Drivers").
+  bool outlinesAsLines = false;
 };
 
 // What the probe of a context found: whether it ran, and whether a list
@@ -60,10 +72,13 @@ struct GlDriverCures {
 // and zink's do; softpipe truncates their ends to whole pixels and misses
 // about a third of them. Outlines drawn as lines (CEdgeLines) are drawn as
 // such quads where they do not, so that their pixels are llvmpipe's.
+// And whether a quad drawn in line mode shows the diagonal its driver cut
+// it along (zink of 22.3.6): its outlines are then drawn as lines.
 struct GlDriverProbe {
   bool ran = false;
   bool listSplitsQuadsAcross = false;
   bool linesCoverTheirQuad = true;
+  bool quadOutlinesShowDiagonal = false;
   double milliseconds = 0.0;
 };
 
@@ -83,9 +98,11 @@ class CGlDriver {
   static void Describe();
   // The cures of a driver; `force` is OV_GL_CURES (null: none). An item
   // it does not know is reported on standard error and ignored.
-  static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const char* force);
+  static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const char* force,
+                                const GlDriverProbe& probe = {});
   // One line: "OpenGL: RENDERER, VERSION; cures: NAME, ... (or none);
-  // lists cut quads along (1, 3) (or (0, 2)), outlines as lines (or as
-  // quads), probed in N ms".
+  // lists cut quads along (1, 3) (or (0, 2)), probed in N ms", with the
+  // pixel faults the probe found before "probed" (", lines off their
+  // quads", ", line-mode quads show their diagonal").
   std::string Report() const;
 };

@@ -5,7 +5,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QObject>
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -45,14 +45,16 @@ uniform vec3 uTranslate;
 uniform vec2 uOffset;
 uniform vec2 uHalfPixel;
 const int kMost = 10;  // a triangle clipped by six planes: nine corners, and the first again
+// (Flags kept as int: zink of 22.3.6 over lavapipe fails to make a
+// pipeline of arrays of bool.)
 vec4 gClip[kMost];
 vec3 gWindow[kMost];
-bool gFromCorner[kMost];  // the corner starts a drawn edge (no new corner leaving the volume)
-bool gEdge[kMost];        // the edge from this corner to the next is one of the quad's
+int gFromCorner[kMost];  // the corner starts a drawn edge (no new corner leaving the volume)
+int gEdge[kMost];        // the edge from this corner to the next is one of the quad's
 vec4 gOutClip[kMost];
 vec3 gOutWindow[kMost];
-bool gOutFromCorner[kMost];
-bool gOutEdge[kMost];
+int gOutFromCorner[kMost];
+int gOutEdge[kMost];
 vec3 Window(vec4 c) {
   float iw = 1.0 / c.w;
   return c.xyz * iw * uScale + uTranslate;
@@ -101,6 +103,9 @@ void Triangle(int a, int b, int c, bool edgeA, bool edgeB, bool edgeC, vec4 colo
   int m0 = ClipMask(p[0]), m1 = ClipMask(p[1]), m2 = ClipMask(p[2]);
   int mask = m0 | m1 | m2;
   if ((m0 & m1 & m2) != 0) return;
+#ifndef CLIPPING
+  if (mask != 0) return;  // drawn by the program with the clipping
+#endif
   if (mask == 0) {
     vec3 w0 = Window(p[0]), w1 = Window(p[1]), w2 = Window(p[2]);
     if (Det(w0, w1, w2) == 0.0) return;
@@ -110,15 +115,16 @@ void Triangle(int a, int b, int c, bool edgeA, bool edgeB, bool edgeC, vec4 colo
     if (edgeB) Edge(p[1], w1, p[2], w2, o, colour);
     return;
   }
+#ifdef CLIPPING
   int n = 3;
   for (int k = 0; k < 3; ++k) {
     gClip[k] = p[k];
     gWindow[k] = Window(p[k]);
-    gFromCorner[k] = true;
+    gFromCorner[k] = 1;
   }
-  gEdge[0] = edgeA;
-  gEdge[1] = edgeB;
-  gEdge[2] = edgeC;
+  gEdge[0] = int(edgeA);
+  gEdge[1] = int(edgeB);
+  gEdge[2] = int(edgeC);
   for (int plane = 0; plane < 6 && n >= 3; ++plane) {
     if ((mask & (1 << plane)) == 0) continue;
     gClip[n] = gClip[0];
@@ -145,7 +151,7 @@ void Triangle(int a, int b, int c, bool edgeA, bool edgeB, bool edgeC, vec4 colo
         if (d < 0.0) {  // leaving: no edge along the plane
           if (-d < dPrev) Interpolate(put, d / denom, gClip[i], gClip[i - 1]);
           else Interpolate(put, -dPrev / denom, gClip[i - 1], gClip[i]);
-          gOutFromCorner[put] = false;
+          gOutFromCorner[put] = 0;
         } else {  // coming back in
           if (-dPrev < d) Interpolate(put, -dPrev / denom, gClip[i - 1], gClip[i]);
           else Interpolate(put, d / denom, gClip[i], gClip[i - 1]);
@@ -170,10 +176,11 @@ void Triangle(int a, int b, int c, bool edgeA, bool edgeB, bool edgeC, vec4 colo
     vec3 w0 = gWindow[i - 1], w1 = gWindow[i], w2 = gWindow[0];
     if (Det(w0, w1, w2) == 0.0) continue;
     float o = Offset(w0, w1, w2);
-    if (i == 2 && gEdge[0] && gFromCorner[0]) Edge(gClip[0], w2, gClip[1], gWindow[1], o, colour);
-    if (gEdge[i - 1] && gFromCorner[i - 1]) Edge(gClip[i - 1], w0, gClip[i], w1, o, colour);
-    if (i == n - 1 && gEdge[i] && gFromCorner[i]) Edge(gClip[i], w1, gClip[0], w2, o, colour);
+    if (i == 2 && gEdge[0] != 0 && gFromCorner[0] != 0) Edge(gClip[0], w2, gClip[1], gWindow[1], o, colour);
+    if (gEdge[i - 1] != 0 && gFromCorner[i - 1] != 0) Edge(gClip[i - 1], w0, gClip[i], w1, o, colour);
+    if (i == n - 1 && gEdge[i] != 0 && gFromCorner[i] != 0) Edge(gClip[i], w1, gClip[0], w2, o, colour);
   }
+#endif
 }
 void main() {
   // Triangle (0, 1, 3) draws the edges 3-0 and 0-1, (1, 2, 3) the edges 1-2 and 2-3.
@@ -182,7 +189,7 @@ void main() {
 }
 )";
 
-const char* const kGeometryLines = R"(#version 150 compatibility
+const char* const kGeometryLines = R"(
 layout(line_strip, max_vertices = 8) out;
 )";
 const char* const kGeometryLinesEdge = R"(
@@ -198,7 +205,7 @@ void Edge(vec4 ci, vec3 wi, vec4 cj, vec3 wj, float o, vec4 colour) {
 )";
 
 // An edge as the quad 1 pixel wide across its minor axis.
-const char* const kGeometryQuads = R"(#version 150 compatibility
+const char* const kGeometryQuads = R"(
 layout(triangle_strip, max_vertices = 16) out;
 )";
 const char* const kGeometryQuadsEdge = R"(
@@ -231,9 +238,13 @@ struct Program {
   GLint lit = -1, scale = -1, translate = -1, offset = -1, halfPixel = -1;
 };
 
+// A context's two programs: without the clipping, and with it.
+struct Programs {
+  Program inside, clipping;
+};
+
 std::mutex g_mutex;
-std::map<QOpenGLContext*, Program> g_programs;
-std::atomic<bool> g_enabled{true};
+std::map<QOpenGLContext*, Programs> g_programs;
 
 GLuint Shader(QOpenGLFunctions* f, GLenum type, const char** parts, int count) {
   const GLuint s = f->glCreateShader(type);
@@ -252,14 +263,15 @@ GLuint Shader(QOpenGLFunctions* f, GLenum type, const char** parts, int count) {
   return s;
 }
 
-Program Build(QOpenGLFunctions* f, bool quads) {
+Program Build(QOpenGLFunctions* f, bool quads, bool clipping) {
   Program p;
   p.quads = quads;
   const char* vertex[] = {kVertexShader};
-  const char* geometry[] = {quads ? kGeometryQuads : kGeometryLines, kGeometryCommon,
+  const char* geometry[] = {clipping ? "#version 150 compatibility\n#define CLIPPING\n" : "#version 150 compatibility\n",
+                            quads ? kGeometryQuads : kGeometryLines, kGeometryCommon,
                             quads ? kGeometryQuadsEdge : kGeometryLinesEdge};
   const char* fragment[] = {kFragmentShader};
-  const GLuint shaders[3] = {Shader(f, GL_VERTEX_SHADER, vertex, 1), Shader(f, GL_GEOMETRY_SHADER, geometry, 3),
+  const GLuint shaders[3] = {Shader(f, GL_VERTEX_SHADER, vertex, 1), Shader(f, GL_GEOMETRY_SHADER, geometry, 4),
                              Shader(f, GL_FRAGMENT_SHADER, fragment, 1)};
   const bool compiled = shaders[0] && shaders[1] && shaders[2];
   GLuint program = compiled ? f->glCreateProgram() : 0;
@@ -289,17 +301,26 @@ Program Build(QOpenGLFunctions* f, bool quads) {
 // The current context's program, built at the first ask (a context too old
 // for geometry shaders gets none, and says nothing: its outlines stay
 // polygons).
-const Program& CurrentProgram(QOpenGLContext* context, QOpenGLFunctions* f) {
+const Programs& CurrentPrograms(QOpenGLContext* context, QOpenGLFunctions* f) {
   std::lock_guard lock(g_mutex);
   const auto it = g_programs.find(context);
   if (it != g_programs.end()) return it->second;
-  Program p;
+  Programs p;
   const QSurfaceFormat format = context->format();
   const bool geometry = !context->isOpenGLES() && format.version() >= qMakePair(3, 2) &&
                         format.profile() != QSurfaceFormat::CoreProfile;
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (geometry) p = Build(f, !CGlDriver::Current().probe.linesCoverTheirQuad && CGlDriver::Current().probe.ran);
+  if (geometry) {
+    const GlDriverProbe& probe = CGlDriver::Current().probe;
+    const bool quads = probe.ran && !probe.linesCoverTheirQuad;
+    p.inside = Build(f, quads, false);
+    p.clipping = p.inside.name != 0 ? Build(f, quads, true) : Program();
+    if (p.clipping.name == 0 && p.inside.name != 0) {
+      f->glDeleteProgram(p.inside.name);
+      p.inside = Program();
+    }
+  }
   while (glGetError() != GL_NO_ERROR) {
   }
   // The program goes with the context; its entry goes when the context does.
@@ -312,17 +333,95 @@ const Program& CurrentProgram(QOpenGLContext* context, QOpenGLFunctions* f) {
 
 }  // namespace
 
-void CEdgeLines::SetEnabled(bool on) { g_enabled = on; }
+void EdgeBox::Add(const float* p) {
+  for (int j = 0; j < 3; ++j) {
+    lo[j] = std::min(lo[j], p[j]);
+    hi[j] = std::max(hi[j], p[j]);
+  }
+}
 
-bool CEdgeLines::Available() {
-  QOpenGLContext* context = QOpenGLContext::currentContext();
-  return context && CurrentProgram(context, context->functions()).name != 0;
+void CEdgeLines::AppendBoxes(const float* vertices, int stride, long long quads, std::vector<EdgeBox>& boxes) {
+  for (long long q = 0; q < quads; q += kEdgeBoxQuads) {
+    EdgeBox box;
+    const long long end = std::min<long long>(quads, q + kEdgeBoxQuads);
+    for (long long v = 4 * q; v < 4 * end; ++v) box.Add(vertices + v * stride);
+    boxes.push_back(box);
+  }
+}
+
+CEdgeLines::Place CEdgeLines::Where(const EdgeBox& box) const {
+  // Each corner of the box in clip coordinates, with the sum of the
+  // magnitudes of its terms: a margin of 1e-5 of it stands for the
+  // rounding of the driver's float transform.
+  bool inside = true;
+  int outsideAll = 0x3f;
+  for (int k = 0; k < 8; ++k) {
+    const double p[4] = {k & 1 ? box.hi[0] : box.lo[0], k & 2 ? box.hi[1] : box.lo[1], k & 4 ? box.hi[2] : box.lo[2],
+                         1.0};
+    double c[4] = {0, 0, 0, 0}, size[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double term = m_matrix[j * 4 + i] * p[j];
+        c[i] += term;
+        size[i] += std::fabs(term);
+      }
+    const double margin[3] = {1e-5 * (size[0] + size[3]), 1e-5 * (size[1] + size[3]), 1e-5 * (size[2] + size[3])};
+    int outside = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (c[3] - std::fabs(c[i]) <= margin[i]) inside = false;
+      if (c[3] - c[i] < -margin[i]) outside |= 1 << (2 * i);
+      if (c[i] + c[3] < -margin[i]) outside |= 2 << (2 * i);
+    }
+    if (!std::isfinite(c[0] + c[1] + c[2] + c[3])) return kCrossing;
+    outsideAll &= outside;
+  }
+  if (outsideAll != 0) return kOutside;
+  return inside ? kInside : kCrossing;
+}
+
+void CEdgeLines::Use(bool clipping) const {
+  const unsigned program = clipping ? m_program : m_insideProgram;
+  if (program == m_used) return;
+  QOpenGLContext::currentContext()->functions()->glUseProgram(program);
+  m_used = program;
+}
+
+void CEdgeLines::Draw(long long quads, const std::vector<EdgeBox>* boxes, long long boxFirst,
+                      const std::function<void(long long first, long long count)>& draw) const {
+  if (quads <= 0) return;
+  if (m_program == 0) {
+    draw(0, quads);
+    return;
+  }
+  // Runs of one place, each drawn whole.
+  long long runFirst = 0;
+  Place runPlace = kOutside;
+  auto flush = [&](long long end) {
+    if (end > runFirst && runPlace != kOutside) {
+      Use(runPlace == kCrossing);
+      draw(runFirst, end - runFirst);
+    }
+    runFirst = end;
+  };
+  for (long long q = 0; q < quads;) {
+    const long long box = (boxFirst + q) / kEdgeBoxQuads;
+    const long long end = std::min(quads, (box + 1) * kEdgeBoxQuads - boxFirst);
+    const Place place =
+        boxes && box >= 0 && box < static_cast<long long>(boxes->size()) ? Where((*boxes)[static_cast<size_t>(box)])
+                                                                         : kCrossing;
+    if (place != runPlace) {
+      flush(q);
+      runPlace = place;
+    }
+    q = end;
+  }
+  flush(quads);
 }
 
 GLenum CEdgeLines::Mode() const { return m_program != 0 ? GL_LINES_ADJACENCY : GL_QUADS; }
 
 CEdgeLines::CEdgeLines() {
-  if (!g_enabled) return;
+  if (!CGlDriver::Cures().outlinesAsLines) return;
   QOpenGLContext* context = QOpenGLContext::currentContext();
   if (!context) return;
   QOpenGLFunctions* f = context->functions();
@@ -333,8 +432,8 @@ CEdgeLines::CEdgeLines() {
   if (list != 0 || mode[0] != GL_LINE || mode[1] != GL_LINE || current != 0 || glIsEnabled(GL_CULL_FACE) ||
       glIsEnabled(GL_COLOR_MATERIAL))
     return;
-  const Program& p = CurrentProgram(context, f);
-  if (p.name == 0) return;
+  const Programs& programs = CurrentPrograms(context, f);
+  if (programs.clipping.name == 0) return;
   GLint viewport[4] = {0, 0, 0, 0}, framebuffer = 0, depthBits = 0;
   GLfloat depthRange[2] = {0, 1}, factor = 0, units = 0;
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -357,15 +456,29 @@ CEdgeLines::CEdgeLines() {
   // The smallest depth step of the buffer (24 bits where it tells none).
   const int bits = depthBits > 0 && depthBits <= 32 ? depthBits : 24;
   const double resolution = 1.0 / (std::ldexp(1.0, bits) - 1.0);
-  f->glUseProgram(p.name);
-  f->glUniform1i(p.lit, glIsEnabled(GL_LIGHTING) ? 1 : 0);
-  f->glUniform3f(p.scale, w * 0.5f, sy, (depthRange[1] - depthRange[0]) * 0.5f);
-  f->glUniform3f(p.translate, static_cast<float>(viewport[0]) + w * 0.5f, ty,
-                 (depthRange[1] + depthRange[0]) * 0.5f);
-  f->glUniform2f(p.offset, factor, static_cast<float>(units * resolution * 2.0));
-  f->glUniform2f(p.halfPixel, 1.0f / w, 1.0f / h);
-  m_program = p.name;
-  if (p.quads) {
+  const GLint lit = glIsEnabled(GL_LIGHTING) ? 1 : 0;
+  for (const Program* p : {&programs.inside, &programs.clipping}) {
+    f->glUseProgram(p->name);
+    f->glUniform1i(p->lit, lit);
+    f->glUniform3f(p->scale, w * 0.5f, sy, (depthRange[1] - depthRange[0]) * 0.5f);
+    f->glUniform3f(p->translate, static_cast<float>(viewport[0]) + w * 0.5f, ty,
+                   (depthRange[1] + depthRange[0]) * 0.5f);
+    f->glUniform2f(p->offset, factor, static_cast<float>(units * resolution * 2.0));
+    f->glUniform2f(p->halfPixel, 1.0f / w, 1.0f / h);
+  }
+  m_program = programs.clipping.name;
+  m_insideProgram = programs.inside.name;
+  m_used = m_program;
+  double modelview[16], projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + r] * modelview[c * 4 + k];
+      m_matrix[c * 4 + r] = sum;
+    }
+  if (programs.clipping.quads) {
     // The edges are triangles now: filled, and offset only by the shader.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     m_restoreFill = true;

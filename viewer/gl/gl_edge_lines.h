@@ -17,12 +17,32 @@
 //
 // A scope: while it lives, the quads' vertices are drawn with Mode(), four
 // a quad in their order; its end puts back the program and modes it
-// changed. Where the state is not one the program reproduces (a list being
-// compiled, a polygon mode other than GL_LINE, culling, a colour material,
-// a program of the caller's, or no geometry shaders), Mode() is GL_QUADS
-// and nothing changes: the driver draws them in the polygon mode as before.
+// changed. Where the driver's cures do not ask for it (outlinesAsLines:
+// on llvmpipe the polygon mode gives the same pixels no slower), or the
+// state is not one the program reproduces (a list being compiled, a
+// polygon mode other than GL_LINE, culling, a colour material, a program
+// of the caller's, or no geometry shaders), Mode() is GL_QUADS and nothing
+// changes: the driver draws them in the polygon mode as before.
+//
+// Clipping a triangle as the driver does costs the shader several times
+// what the rest does, in every quad of a draw (a software driver runs the
+// shader's branches for all the quads it shades together): so the quads
+// are drawn in runs of kEdgeBoxQuads with their bounds (EdgeBox), a run
+// inside the view volume by the program without the clipping, a run that
+// may cross it by the one with it, a run outside it not at all.
 #pragma once
 #include <GL/gl.h>
+
+#include <functional>
+#include <vector>
+
+// The bounds of a run of quads' corners.
+struct EdgeBox {
+  float lo[3] = {1e38f, 1e38f, 1e38f};
+  float hi[3] = {-1e38f, -1e38f, -1e38f};
+  void Add(const float* p);
+};
+constexpr int kEdgeBoxQuads = 32;
 
 class CEdgeLines {
  public:
@@ -35,13 +55,26 @@ class CEdgeLines {
   GLenum Mode() const;
   bool AsLines() const { return m_program != 0; }
 
-  // Off: every outline is drawn as polygons (the tests compare the two).
-  static void SetEnabled(bool on);
-  // Whether the current context has the program (made at the first ask).
-  static bool Available();
+  // The boxes of `quads` quads of four corners, `stride` floats from one
+  // corner to the next (the position first), appended to `boxes`: one a
+  // kEdgeBoxQuads quads.
+  static void AppendBoxes(const float* vertices, int stride, long long quads, std::vector<EdgeBox>& boxes);
+  // Draws `quads` quads by `draw(first, count)` (quads of the caller's
+  // draw) in runs, each with the program its box asks for; quad 0 is quad
+  // `boxFirst` of the quads `boxes` bound (none: every run may cross the
+  // view volume). As polygons, one call of them all.
+  void Draw(long long quads, const std::vector<EdgeBox>* boxes, long long boxFirst,
+            const std::function<void(long long first, long long count)>& draw) const;
 
  private:
-  unsigned m_program = 0;
+  enum Place { kInside, kCrossing, kOutside };
+  Place Where(const EdgeBox& box) const;
+  void Use(bool clipping) const;
+
+  unsigned m_program = 0;           // the program with the clipping
+  unsigned m_insideProgram = 0;     // the program for quads inside the volume
+  mutable unsigned m_used = 0;      // the program bound
+  double m_matrix[16] = {};         // clip coordinates of the model's (column-major)
   bool m_restoreFill = false;   // the polygon mode went to GL_FILL for the quads
   bool m_restoreOffset = false;  // GL_POLYGON_OFFSET_FILL was on
 };

@@ -34,7 +34,11 @@ void CQuadStaging::Draw(int first, int count) const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, m_aVertices.data());
   const CEdgeLines edges;
-  glDrawArrays(edges.Mode(), 4 * first, 4 * count);
+  std::vector<EdgeBox> boxes;
+  if (edges.AsLines()) CEdgeLines::AppendBoxes(m_aVertices.data() + static_cast<size_t>(first) * 12, 3, count, boxes);
+  edges.Draw(count, &boxes, 0, [&](long long q, long long n) {
+    glDrawArrays(edges.Mode(), 4 * (first + static_cast<int>(q)), 4 * static_cast<int>(n));
+  });
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 

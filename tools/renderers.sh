@@ -18,7 +18,9 @@ ov_softpipe_tests='^(DriverCures|SceneViewTest|ListBatches|PolygonRun|FaceStagin
 # draws a quad or polygon in line mode with the inner edges of the
 # triangles it cuts it into (a line across the one-shell model's slab; a
 # stencil outline across the fill; the diagonal through the middle of the
-# extreme-coordinates model), which only outlines drawn as lines avoid; and
+# extreme-coordinates model), which outlinesAsLines avoids for the members'
+# faces but not for the shells, polygons and stencil passes drawn in the
+# lists; and
 # with every cure off (the two tests of the plain path) its lists are
 # compiled, which in zink of 22.3.6 read freed memory (CGlDriver's
 # listsDrawnDirectly). bench/README.md "Drivers" has the figures.

@@ -191,7 +191,18 @@ TEST(DriverCures, TheProbeReadsTheSplitAndLeavesTheState) {
   }
 }
 
+// Every cure off but outlinesAsLines, which moves the outlines' pixels on
+// purpose where the driver gets it (onto llvmpipe's): as the driver has it.
+std::string PlainCures() {
+  {
+    OffscreenGl gl(kSize);
+    if (gl.Ok()) CGlDriver::Describe();
+  }
+  return CGlDriver::Cures().outlinesAsLines ? "off,outlinesAsLines=on" : "off";
+}
+
 TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {
+  const std::string plain = PlainCures();
   struct Case {
     int displayMode;
     bool stencil, surfaces;
@@ -200,7 +211,7 @@ TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {
                         {2, false, true}, {2, true, true}, {0, false, false}};
   for (const Case& c : cases) {
     const Frame on = Draw(nullptr, c.displayMode, c.stencil, c.surfaces);
-    const Frame off = Draw("off", c.displayMode, c.stencil, c.surfaces);
+    const Frame off = Draw(plain.c_str(), c.displayMode, c.stencil, c.surfaces);
     ASSERT_FALSE(on.first.empty());
     const std::string what = "mode " + std::to_string(c.displayMode) + (c.stencil ? " stencil" : "") +
                              (c.surfaces ? "" : " wireframe");
@@ -282,10 +293,11 @@ void TenThousandElements(CDispModel& m) {
 // stencil outlines.
 TEST(DriverCures, ThePlainPathAtTenThousandElementsHoldsThePictureRule) {
   constexpr int kLarge = 400;
+  const std::string plainCures = PlainCures();
   for (int mode : {0, 1, 2})
     for (bool stencil : {false, true}) {
       const Frame cured = Draw(nullptr, mode, stencil, true, TenThousandElements, kLarge);
-      const Frame plain = Draw("off", mode, stencil, true, TenThousandElements, kLarge);
+      const Frame plain = Draw(plainCures.c_str(), mode, stencil, true, TenThousandElements, kLarge);
       ASSERT_FALSE(cured.second.empty());
       for (const auto* px : {&plain.first, &plain.second})
         EXPECT_TRUE(WithinPictureRule(RgbaView(cured.second, kLarge, kLarge), RgbaView(*px, kLarge, kLarge)))

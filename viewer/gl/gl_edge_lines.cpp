@@ -90,6 +90,12 @@ float PlaneDistance(vec4 c, int plane) {
 vec4 Place(vec3 w, float o, vec2 d, vec4 c) {
   return vec4(c.xy * (1.0 / c.w) + d, (clamp(w.z + o, 0.0, 1.0) - uTranslate.z) / uScale.z, 1.0);
 }
+// A corner of an edge put out, `d` off it in normalised coordinates.
+void Put(vec4 c, vec3 w, float o, vec2 d, vec4 colour) {
+  gl_FrontColor = colour;
+  gl_Position = Place(w, o, d, c);
+  EmitVertex();
+}
 void Edge(vec4 ci, vec3 wi, vec4 cj, vec3 wj, float o, vec4 colour);
 // Corner k of the clipped polygon made anew, at t from `from`
 // (outside) towards `to`.
@@ -194,12 +200,8 @@ layout(line_strip, max_vertices = 8) out;
 )";
 const char* const kGeometryLinesEdge = R"(
 void Edge(vec4 ci, vec3 wi, vec4 cj, vec3 wj, float o, vec4 colour) {
-  gl_FrontColor = colour;
-  gl_Position = Place(wi, o, vec2(0.0), ci);
-  EmitVertex();
-  gl_FrontColor = colour;
-  gl_Position = Place(wj, o, vec2(0.0), cj);
-  EmitVertex();
+  Put(ci, wi, o, vec2(0.0), colour);
+  Put(cj, wj, o, vec2(0.0), colour);
   EndPrimitive();
 }
 )";
@@ -212,18 +214,10 @@ const char* const kGeometryQuadsEdge = R"(
 void Edge(vec4 ci, vec3 wi, vec4 cj, vec3 wj, float o, vec4 colour) {
   vec2 d = wj.xy - wi.xy;
   vec2 h = abs(d.x) >= abs(d.y) ? vec2(0.0, uHalfPixel.y) : vec2(uHalfPixel.x, 0.0);
-  gl_FrontColor = colour;
-  gl_Position = Place(wi, o, -h, ci);
-  EmitVertex();
-  gl_FrontColor = colour;
-  gl_Position = Place(wi, o, h, ci);
-  EmitVertex();
-  gl_FrontColor = colour;
-  gl_Position = Place(wj, o, -h, cj);
-  EmitVertex();
-  gl_FrontColor = colour;
-  gl_Position = Place(wj, o, h, cj);
-  EmitVertex();
+  Put(ci, wi, o, -h, colour);
+  Put(ci, wi, o, h, colour);
+  Put(cj, wj, o, -h, colour);
+  Put(cj, wj, o, h, colour);
   EndPrimitive();
 }
 )";

@@ -16,15 +16,14 @@
 ov_softpipe_tests='^(DriverCures|EdgeLines|SceneViewTest|ListBatches|PolygonRun|FaceStaging|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
 # Faults of zink of Mesa 22.3.6 over lavapipe that no cure mends yet: zink
 # draws a quad or polygon in line mode with the inner edges of the
-# triangles it cuts it into (a line across the one-shell model's slab; a
-# stencil outline across the fill; the diagonal through the middle of the
-# extreme-coordinates model), which outlinesAsLines avoids for the members'
-# faces but not for the shells, polygons and stencil passes drawn in the
-# lists; and
+# triangles it cuts it into (a line across the one-shell model's slab; the
+# diagonal through the middle of the extreme-coordinates model), which only
+# outlines drawn as lines avoid (the stencil outlines are line loops; the
+# members' faces are outlined as lines there: outlinesAsLines); and
 # with every cure off (the two tests of the plain path) its lists are
 # compiled, which in zink of 22.3.6 read freed memory (CGlDriver's
 # listsDrawnDirectly). bench/README.md "Drivers" has the figures.
-ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.StencilOutlinesGiveTheSameSilhouette|SceneViewTest\.ModelsOfExtremeCoordinatesShowWithTheAxisMark|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
+ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.ModelsOfExtremeCoordinatesShowWithTheAxisMark|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
 
 # Runs ctest -L gui in BUILD_DIR under the environment given (with the
 # ctest options in OV_CTEST_SELECT), after checking with

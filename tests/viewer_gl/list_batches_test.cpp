@@ -52,9 +52,26 @@ std::vector<float> Segments() {
   return v;
 }
 
-// Some quads filled, some outlined, and segments, each in its colour.
+// Closed outlines: polygons of 3 to 8 corners, and their corner counts.
+std::vector<float> Rings(std::vector<int>& counts) {
+  std::vector<float> v;
+  counts.clear();
+  for (int r = 0; r < 6; ++r) {
+    counts.push_back(3 + r);
+    for (int k = 0; k < 3 + r; ++k) {
+      const double a = 6.2832 * k / (3 + r);
+      for (double c : {0.5 * std::cos(r) + 0.2 * std::cos(a), 0.5 * std::sin(r) + 0.2 * std::sin(a), 0.1 * r})
+        v.push_back(static_cast<float>(c));
+    }
+  }
+  return v;
+}
+
+// Some quads filled, some outlined, segments and closed outlines, each in
+// its colour.
+using PolygonDraw = std::function<void(const std::vector<float>&, const std::vector<int>&)>;
 void Body(const std::function<void(long long, long long, bool)>& quads,
-          const std::function<void(const std::vector<float>&)>& segments) {
+          const std::function<void(const std::vector<float>&)>& segments, const PolygonDraw& polygons) {
   glColor3f(0.9f, 0.6f, 0.1f);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   quads(0, 40, true);
@@ -68,6 +85,12 @@ void Body(const std::function<void(long long, long long, bool)>& quads,
   glLineWidth(3.0f);
   segments(Segments());
   glLineWidth(1.0f);
+  glColor3f(0.8f, 0.1f, 0.7f);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  std::vector<int> counts;
+  const std::vector<float> rings = Rings(counts);
+  polygons(rings, counts);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 TEST(ListBatches, SharedRangesAndSegmentsDrawAsCompiledAndSharedBuffersGoWithTheLastList) {
@@ -93,6 +116,13 @@ TEST(ListBatches, SharedRangesAndSegmentsDrawAsCompiledAndSharedBuffersGoWithThe
       glBegin(GL_LINES);
       for (size_t i = 0; i < v.size(); i += 3) glVertex3fv(v.data() + i);
       glEnd();
+    }, [](const std::vector<float>& v, const std::vector<int>& counts) {
+      const float* at = v.data();
+      for (int n : counts) {
+        glBegin(GL_POLYGON);
+        for (int k = 0; k < n; ++k, at += 3) glVertex3fv(at);
+        glEnd();
+      }
     });
     glEndList();
     Clear();
@@ -122,7 +152,11 @@ TEST(ListBatches, SharedRangesAndSegmentsDrawAsCompiledAndSharedBuffersGoWithThe
     auto segments = [&](const std::vector<float>& v) {
       taken = CListBatches::BuildDraws(v.data(), 0, static_cast<int>(v.size() / 3), false, true) && taken;
     };
-    batches.Build(base + 1, [&] { Body(shared, segments); });
+    auto polygons = [&](const std::vector<float>& v, const std::vector<int>& counts) {
+      EXPECT_FALSE(CListBatches::BuildDrawsPolygons(v.data(), {3, 2}));  // a polygon of two corners
+      taken = CListBatches::BuildDrawsPolygons(v.data(), counts) && taken;
+    };
+    batches.Build(base + 1, [&] { Body(shared, segments, polygons); });
     // Past the end of the shared vertices nothing is taken.
     batches.Build(base + 2, [&] { EXPECT_FALSE(CListBatches::BuildDrawsShared({{0, 4 * kQuads + 4}}, false)); });
     EXPECT_TRUE(taken);
@@ -132,7 +166,7 @@ TEST(ListBatches, SharedRangesAndSegmentsDrawAsCompiledAndSharedBuffersGoWithThe
 
     // Replaced while two lists draw them: the old buffers stay until the
     // second list is built again.
-    batches.Build(base + 2, [&] { Body(shared, segments); });
+    batches.Build(base + 2, [&] { Body(shared, segments, polygons); });
     const long drawing = CListBatches::LiveNames();
     // An index past the corners shares nothing.
     const auto indices = [](unsigned past) {

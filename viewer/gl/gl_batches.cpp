@@ -64,6 +64,19 @@ void Unmap(GLuint b) {
   f->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// Polygons of one draw (OpenGL 1.4); one draw a polygon where the context
+// has none.
+void DrawPolygons(const std::vector<int>& firsts, const std::vector<int>& counts) {
+  using MultiDraw = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  const auto multi = context ? reinterpret_cast<MultiDraw>(context->getProcAddress("glMultiDrawArrays")) : nullptr;
+  if (multi) {
+    multi(GL_POLYGON, firsts.data(), counts.data(), static_cast<GLsizei>(counts.size()));
+    return;
+  }
+  for (size_t i = 0; i < counts.size(); ++i) glDrawArrays(GL_POLYGON, firsts[i], counts[i]);
+}
+
 std::atomic<long> g_nLiveNames{0};
 // The build in progress on this thread (a context is current on one thread).
 thread_local CListBatches* t_pBuilding = nullptr;
@@ -386,6 +399,35 @@ bool CListBatches::BuildDraws(const float* vertices, int first, int count, bool 
   return true;
 }
 
+bool CListBatches::BuildDrawsPolygons(const float* vertices, const std::vector<int>& counts) {
+  CListBatches* self = t_pBuilding;
+  long long total = 0;
+  for (int n : counts) {
+    if (n < 3) return false;
+    total += n;
+  }
+  if (!self || !self->m_building || counts.empty() || total > kBufferVertices) return false;
+  const GLuint next = glGenLists(1);
+  if (next == 0) return false;
+  ++g_nLiveNames;
+  glEndList();
+  Parts& p = *self->m_building;
+  Part& part = p.parts.back();
+  self->Stage(vertices, static_cast<int>(total), part);
+  Polygons run;
+  run.counts = counts;
+  run.firsts.reserve(counts.size());
+  for (int at = part.first; int n : counts) {
+    run.firsts.push_back(at);
+    at += n;
+  }
+  part.polygons = static_cast<int>(p.runs.size());
+  p.runs.push_back(std::move(run));
+  p.parts.push_back({next});
+  glNewList(next, GL_COMPILE);
+  return true;
+}
+
 bool CListBatches::BuildDrawsShared(const std::vector<Range>& ranges, bool filled) {
   CListBatches* self = t_pBuilding;
   if (!self || !self->m_building || self->m_nShared == 0 || ranges.empty()) return false;
@@ -652,6 +694,12 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
     if (part.lines) {
       glVertexPointer(3, GL_FLOAT, 0, at(0));
       glDrawArrays(GL_LINES, part.first, part.count);
+    } else if (part.polygons >= 0) {
+      if (static_cast<size_t>(part.polygons) < p.runs.size()) {
+        const Polygons& run = p.runs[static_cast<size_t>(part.polygons)];
+        glVertexPointer(3, GL_FLOAT, 0, at(0));
+        DrawPolygons(run.firsts, run.counts);
+      }
     } else if (part.filled) {
       const int quads = part.count / 4;
       const bool indexBuffer = quads <= m_nIndexQuads;

@@ -56,6 +56,11 @@ class CListBatches {
   // is GL_FILL where the draw happens; `lines`: the vertices are pairs
   // drawn as GL_LINES instead.
   static bool BuildDraws(const float* vertices, int first, int count, bool filled, bool lines = false);
+  // The same for polygons of counts[i] vertices each, one after the other
+  // in `vertices`, drawn in the polygon mode where the draw happens (closed
+  // outlines: the driver's list would keep every vertex with the material
+  // set inside its polygon).
+  static bool BuildDrawsPolygons(const float* vertices, const std::vector<int>& counts);
   // The shared quads are replaced by `indices` / 4 new ones: `corners`
   // corners (three floats each), written by `fillCorners(out, first, n)`
   // (corners [first, first + n) into `out`), and four corner indices a
@@ -123,6 +128,7 @@ class CListBatches {
     int corners = -1;
     unsigned lastCorner = 0;
     bool outline = false;  // faces' vertices drawn as quads, not filled
+    int polygons = -1;     // polygons: their firsts and counts in Parts::runs
     // Faces: the floats of their vertices (0: not faces), and the material
     // colour and the normal left after them.
     int faceFloats = 0;
@@ -139,9 +145,13 @@ class CListBatches {
     unsigned buffer = 0;
     std::vector<float> host;
   };
+  struct Polygons {
+    std::vector<int> firsts, counts;
+  };
   struct Parts {
     std::vector<Part> parts;
     std::vector<Block> blocks;
+    std::vector<Polygons> runs;
   };
   void Stage(const float* vertices, int count, Part& part);
   // Draws what `part` draws after its list (its vertices in a block).

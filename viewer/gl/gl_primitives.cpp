@@ -125,8 +125,12 @@ void CPolygonRun::End() {
 void DrawOutlinedPolygon(const double p[4][3], int corners, const double n[3], bool outlined,
                          const std::function<void()>& fill, const std::function<void()>& outline,
                          const std::function<void(int)>& cornerColour) {
-  auto polygon = [&](const std::function<void()>* colour, bool byCorner = false) {
-    glBegin(GL_POLYGON);
+  // The outlines are line loops, not the polygon in line mode: the same
+  // edges from the same corners (culling is never on), but a layered driver
+  // that cuts a polygon into triangles before its line mode (zink of Mesa
+  // 22.3) would draw the triangles' inner edges too.
+  auto draw = [&](GLenum mode, const std::function<void()>* colour, bool byCorner = false) {
+    glBegin(mode);
     glNormal3dv(n);
     if (colour) (*colour)();
     for (int k = 0; k < corners; ++k) {
@@ -137,20 +141,16 @@ void DrawOutlinedPolygon(const double p[4][3], int corners, const double n[3], b
   };
   const bool byCorner = static_cast<bool>(cornerColour);
   if (!outlined) {
-    polygon(&fill, byCorner);
+    draw(GL_POLYGON, &fill, byCorner);
     return;
   }
   glStencilFunc(GL_NEVER, 1, 1);
   glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  polygon(nullptr);
+  draw(GL_LINE_LOOP, nullptr);
   glStencilFunc(GL_EQUAL, 0, 1);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  polygon(&fill, byCorner);
+  draw(GL_POLYGON, &fill, byCorner);
   glStencilFunc(GL_ALWAYS, 0, 1);
   glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  polygon(&outline);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  draw(GL_LINE_LOOP, &outline);
 }

@@ -349,10 +349,12 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
   int width = 1;
   CPolygonRun run;  // closed outlines are polygons in line mode
   const int nl = std::min(d.m_nLines, static_cast<int>(d.m_aLines.size()));
-  // Segments staged for a buffer draw: their first line and colour key.
+  // Segments, or closed outlines, staged for a buffer draw: their first
+  // line and colour key (the closed outlines' vertex counts in `counts`).
   const bool staging = key && m_bFromSharedCorners;
   constexpr size_t kMostStaged = 3 * (1 << 16);
   std::vector<float> staged;
+  std::vector<int> counts;
   int stagedFirst = -1, stagedKey = 0;
   auto drawStaged = [&] {
     if (staged.empty()) return;
@@ -360,13 +362,21 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
     const DispLine& head = d.m_aLines[static_cast<size_t>(stagedFirst)];
     colour(stagedFirst, head);
     const int count = static_cast<int>(staged.size() / 3);
-    if (!CListBatches::BuildDraws(staged.data(), 0, count, false, true)) {
-      glBegin(GL_LINES);
-      colour(stagedFirst, head);
-      for (int v = 0; v < count; ++v) glVertex3fv(staged.data() + 3 * v);
-      glEnd();
+    const bool polygons = !counts.empty();
+    if (!(polygons ? CListBatches::BuildDrawsPolygons(staged.data(), counts)
+                   : CListBatches::BuildDraws(staged.data(), 0, count, false, true))) {
+      const float* v = staged.data();
+      for (int n : polygons ? counts : std::vector<int>{count}) {
+        glBegin(polygons ? GL_POLYGON : GL_LINES);
+        colour(stagedFirst, head);
+        for (int k = 0; k < n; ++k, v += 3) glVertex3fv(v);
+        glEnd();
+        const double corner[3] = {v[-3], v[-2], v[-1]};
+        if (polygons) run.Drawn(corner);
+      }
     }
     staged.clear();
+    counts.clear();
   };
   for (int i = 0; i < nl;) {
     const DispLine& l = d.m_aLines[static_cast<size_t>(i)];
@@ -379,7 +389,8 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
     if (last >= nl) break;  // a primitive that runs past the array is not drawn
     if (select(i, l)) {
       const int w = l.nThick ? 3 : 1;
-      if (staging && (w != width || code > 1 || key(l) != stagedKey || staged.size() >= kMostStaged))
+      if (staging && (w != width || (code > 1) != !counts.empty() || key(l) != stagedKey ||
+                      staged.size() >= kMostStaged))
         drawStaged();
       if (w != width) {
         run.End();
@@ -387,16 +398,17 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
         width = w;
       }
       double p[3];
-      if (staging && code == 1) {
+      if (staging) {
         if (staged.empty()) {
           stagedFirst = i;
           stagedKey = key(l);
         }
-        for (int k = i; k <= i + 1; ++k) {
+        for (long long k = i; k <= last; ++k) {
           ToScaled(d.m_aLines[static_cast<size_t>(k)].p, p);
           for (double c : p) staged.push_back(static_cast<float>(c));
         }
-        i += 2;
+        if (code > 1) counts.push_back(code + 1);
+        i = static_cast<int>(last) + 1;
         continue;
       }
       glBegin(code == 1 ? GL_LINES : GL_POLYGON);

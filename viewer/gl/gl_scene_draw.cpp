@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "viewer/gl/gl_material.h"
+#include "viewer/gl/gl_outlined_layers.h"
 #include "viewer/gl/gl_primitives.h"
 #include "viewer/gl/gl_scene.h"
 
@@ -517,6 +518,29 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
 static void DrawMaterialImpl(CGlScene& s, const CDispModel& d, const CDispNodeIndex& index,
                              int colourMode, double factor, bool outlined) {
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  if (outlined && COutlinedLayers::Usable()) {
+    // The colours the polygons get one by one: a material's, or the one
+    // current (a 3-node shell, or no material colours), which after an
+    // outlined polygon is the outline colour.
+    COutlinedLayers layers;
+    float current[4];
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, current);
+    const int* lc = s.settings.lcolor;
+    const float line[3] = {static_cast<float>(lc[0] / 255.0), static_cast<float>(lc[1] / 255.0),
+                           static_cast<float>(lc[2] / 255.0)};
+    s.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3], const double*) {
+      if (kind == 3) {
+        layers.Add(p, 3, false, current);
+        return;
+      }
+      const int mat = kind == 4 ? d.m_aElems4[static_cast<size_t>(i)].nMat : d.m_aFaces[static_cast<size_t>(i)].nMat;
+      if (colourMode < 14) MaterialColourByMatNo(d, mat, current);
+      layers.Add(p, corners, true, current);
+      std::copy(line, line + 3, current);
+    });
+    layers.Draw(lc);
+    return;
+  }
   CPolygonRun run;
   // Outlined polygons end in the outline colour, so their material is set
   // again for every polygon; plain ones only when the material changes.

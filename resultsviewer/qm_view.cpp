@@ -452,6 +452,10 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
   };
 
   const int column = FaceValueColumn();
+  bool coded = false;  // code and rgba are the colour of codedValue
+  double codedValue = 0;
+  int code = 0;
+  float rgba[4] = {};
   m_scene.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3],
                                                       const CLazyNormal& n) {
     settle();
@@ -471,8 +475,12 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
       draw(p, corners, n, usePlain);
       return;
     }
-    float rgba[4];
-    const int code = ContourColorCode(*bar, value, rgba);
+    // Faces in value order come in runs of one value: its colour is made once.
+    if (!coded || value != codedValue) {
+      code = ContourColorCode(*bar, value, rgba);
+      codedValue = value;
+      coded = true;
+    }
     if (code == 0 && s.oor == 0) return;
     draw(p, corners, n, [&] { valueColour(code, rgba); });
   });

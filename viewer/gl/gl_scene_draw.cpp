@@ -488,7 +488,7 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
     std::vector<CListBatches::Range> ranges;
     for (int i = 0; i < nf; ++i) {
       const int at = (*facePlaces)[static_cast<size_t>(i)];
-      if (at < 0 || d.m_aFaces[static_cast<size_t>(i)].nSide <= 0) continue;
+      if (at < 0) continue;
       if (!ranges.empty() && ranges.back().first + ranges.back().count == at)
         ++ranges.back().count;
       else
@@ -498,9 +498,13 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
     fromFaceList = !ranges.empty() && CListBatches::BuildDrawsFaceOutlines(faceList, ranges);
   }
   CQuadStaging staged(CQuadStaging::kOutlined);
+  const bool placed = facePlaces && facePlaces->size() == static_cast<size_t>(nf);
   for (int i = 0; i < nf; ++i) {
+    if (placed && ((fromFaceList && (*facePlaces)[static_cast<size_t>(i)] >= 0) ||
+                   (*facePlaces)[static_cast<size_t>(i)] == kFaceWithoutOutline))
+      continue;
     const DispFace& f = d.m_aFaces[static_cast<size_t>(i)];
-    if (f.nSide <= 0 || (fromFaceList && (*facePlaces)[static_cast<size_t>(i)] >= 0)) continue;
+    if (f.nSide <= 0) continue;
     if (staged.Count() == 0) SetLineColour(settings.lcolor);
     FaceCorners(f, p);
     if (f.nCorners == 3)

@@ -23,6 +23,11 @@ bool COutlinedLayers::Usable() {
   return compiling == 0;
 }
 
+void COutlinedLayers::Reserve(std::size_t polygons) {
+  m_vertices.reserve(polygons * 4 * kFloats);
+  m_corners.reserve(polygons);
+}
+
 void COutlinedLayers::Add(const double p[4][3], int corners, bool outlined, const float rgb[3]) {
   if (corners < 3) return;  // a polygon of fewer corners draws nothing
   corners = std::min(corners, 4);

@@ -20,6 +20,9 @@ class COutlinedLayers {
   // Whether layers can be drawn now: the polygons are drawn as they come,
   // not compiled into a list (a list would keep one view's layers).
   static bool Usable();
+  // Room for `polygons` polygons (those to come, at most), so that the
+  // vertices are not held twice as they grow.
+  void Reserve(std::size_t polygons);
   // One polygon of 3 or 4 corners, in drawing order, filled with `rgb`
   // (the material's ambient colour), outlined or not.
   void Add(const double p[4][3], int corners, bool outlined, const float rgb[3]);

@@ -527,6 +527,9 @@ static void DrawMaterialImpl(CGlScene& s, const CDispModel& d, const CDispNodeIn
     // current (a 3-node shell, or no material colours), which after an
     // outlined polygon is the outline colour.
     COutlinedLayers layers;
+    const auto count = [](int n, size_t held) { return std::min(static_cast<size_t>(std::max(n, 0)), held); };
+    layers.Reserve(count(d.m_nElems3, d.m_aElems3.size()) + count(d.m_nElems4, d.m_aElems4.size()) +
+                   count(d.m_nFaces, d.m_aFaces.size()));
     float current[4];
     glGetMaterialfv(GL_FRONT, GL_AMBIENT, current);
     const int* lc = s.settings.lcolor;

@@ -535,7 +535,7 @@ static void DrawMaterialImpl(CGlScene& s, const CDispModel& d, const CDispNodeIn
     const int* lc = s.settings.lcolor;
     const float line[3] = {static_cast<float>(lc[0] / 255.0), static_cast<float>(lc[1] / 255.0),
                            static_cast<float>(lc[2] / 255.0)};
-    s.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3], const double*) {
+    s.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3], const CLazyNormal&) {
       if (kind == 3) {
         layers.Add(p, 3, false, current);
         return;

@@ -37,6 +37,15 @@ void FreeLarge(void* p, std::size_t bytes) noexcept {
     ::operator delete(p, std::align_val_t(kHugeBytes));
 }
 
+void DropPages(const void* p, std::size_t bytes) noexcept {
+  constexpr std::uintptr_t kPage = 4096;
+  // Only whole pages: those around the room may hold other room.
+  const auto from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (p == nullptr || to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 void CPageWarmer::Start(const std::vector<Span>& spans) {
   Wait();
 #if defined(MADV_POPULATE_WRITE)

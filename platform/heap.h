@@ -24,6 +24,12 @@ constexpr std::size_t kHugeBytes = std::size_t{2} << 20;
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* p, std::size_t bytes) noexcept;
 
+// The whole pages inside [p, p + bytes) go back to the system while the
+// room stays allocated: room whose contents are never read again before it
+// is freed (read all the same, they are zeros). Advice only: where the
+// kernel refuses, they stay resident.
+void DropPages(const void* p, std::size_t bytes) noexcept;
+
 // Faults in the pages of large room on threads of its own while the caller
 // goes on filling it, so that the kernel clears them several at a time
 // instead of one at each first write of a single builder (on these virtual

@@ -74,7 +74,10 @@ class QmDoc : public CDispModel {
   void ArrangeFaces(int first, const std::vector<FacePlane>& planes, int column, bool& falling, ArrangeRoom& room);
   // `component` (0-2, -1 none): the faces of each plane of a block follow
   // that value, so that faces of one colour come together in the drawing.
-  void BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int component = -1);
+  // `valuesTaken` is called once the table's values are in the blocks,
+  // before the faces are made: the table is not read after it.
+  void BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int component = -1,
+                       const std::function<void()>& valuesTaken = {});
   // Line items carrying the twelve end forces of their element.
   void BuildBeamForceItems(const CFbOpBlock* beamTable);
   // Member solids whose faces carry their element's twelve end forces.
@@ -89,6 +92,16 @@ class QmDoc : public CDispModel {
   // Frees the faces, their corners and their values (a diagram whose lists
   // hold them draws nothing more from here); the line items stay.
   void FreeFaces();
+  // For a list that reads the faces once more, in order, and holds them for
+  // good (a fibre diagram's): ReleaseFacesBefore(next) gives back the room
+  // of faces [0, next) and of the corners, blocks and values no face from
+  // `next` on reads, a stretch of kReleaseStep faces at a time, while the
+  // arrays stay as they are until FreeFaces. PrepareFaceRelease comes first,
+  // once the faces are made. What was given back reads as zeros: a face
+  // without corners or sides.
+  static constexpr int kReleaseStep = 1 << 15;
+  void PrepareFaceRelease();
+  void ReleaseFacesBefore(int next);
 
   // Appends a face coloured from value block run + index, or a line item;
   // false when the array cannot take it.
@@ -142,6 +155,12 @@ class QmDoc : public CDispModel {
   std::vector<double> m_aShellValue;     // per 4-node shell; NaN: none
 
  private:
+  // From the start of each stretch of kReleaseStep faces to the last face
+  // (and one entry more, past it): the lowest corner slot and value block
+  // those faces read (PrepareFaceRelease).
+  std::vector<std::uint32_t> m_aReleaseCorner;
+  std::vector<int> m_aReleaseBlock;
+  int m_nFacesReleased = 0;
   // End positions of an element; false when the table lacks a node record.
   bool EndPosition(const CFbNode* node, const CFbOpBlock* table, double scale, double out[3]);
   // The current node array's further values: scale x displacement in

@@ -422,13 +422,26 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
   };
   if (places) places->assign(std::min(static_cast<size_t>(std::max(0, d.m_nFaces)), d.m_aFaces.size()), -1);
   int face = -1;  // the face being drawn (-1: a shell)
+  // A list that holds the faces for good gives back their records as it
+  // takes them, up to the first face whose outline is still to be made from
+  // its record (`kept`: placed in no buffer).
+  const bool release = places && m_bReleaseTakenFaces && !outlined;
+  int kept = INT32_MAX;
+  if (release) m_pDoc->PrepareFaceRelease();
+  auto settle = [&] {
+    if (places && face >= 0 && (*places)[static_cast<size_t>(face)] == -1) kept = std::min(kept, face);
+  };
   // A staged face's normal is made only where a draw leaves it (CFaceStaging).
   auto draw = [&](const double p[4][3], int corners, const CLazyNormal& n, auto&& colour) {
     if (!outlined) {
       colour();
       const long long at = staged.Add(p, corners, nullptr, colourNow);
-      if (places && face >= 0 && at <= INT32_MAX) (*places)[static_cast<size_t>(face)] = static_cast<int>(at);
-      if (staged.Full()) staged.Draw();
+      if (places && face >= 0 && at <= INT32_MAX && (*places)[static_cast<size_t>(face)] == -1)
+        (*places)[static_cast<size_t>(face)] = static_cast<int>(at);
+      if (staged.Full()) {
+        staged.Draw();
+        if (release && staged.AllInBuffers()) m_pDoc->ReleaseFacesBefore(std::min(kept, face));
+      }
       return;
     }
     DrawOutlinedPolygon(p, corners, n, outlined, colour, [&] {
@@ -439,9 +452,16 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
   };
 
   const int column = FaceValueColumn();
+  bool coded = false;  // code and rgba are the colour of codedValue
+  double codedValue = 0;
+  int code = 0;
+  float rgba[4] = {};
   m_scene.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3],
                                                       const CLazyNormal& n) {
+    settle();
     face = kind == 0 ? i : -1;
+    if (places && face >= 0 && d.m_aFaces[static_cast<size_t>(i)].nSide <= 0)
+      (*places)[static_cast<size_t>(i)] = CGlScene::kFaceWithoutOutline;
     double value = 0;
     bool valued = false;
     if (kind == 4) {
@@ -455,12 +475,18 @@ void QmView::DrawFaces(int colourMode, const CContourBar* bar, double factor, co
       draw(p, corners, n, usePlain);
       return;
     }
-    float rgba[4];
-    const int code = ContourColorCode(*bar, value, rgba);
+    // Faces in value order come in runs of one value: its colour is made once.
+    if (!coded || value != codedValue) {
+      code = ContourColorCode(*bar, value, rgba);
+      codedValue = value;
+      coded = true;
+    }
     if (code == 0 && s.oor == 0) return;
     draw(p, corners, n, [&] { valueColour(code, rgba); });
   });
+  settle();
   staged.Draw();
+  if (release && staged.AllInBuffers()) m_pDoc->ReleaseFacesBefore(kept);
   if (places && (outlined || !staged.AllInBuffers())) *places = std::vector<int>();
 }
 
@@ -551,14 +577,19 @@ void QmView::RenderScene(bool surfacesOn, bool rebuildAll) {
           Lists().Compile(kListDiagramEdges, [this, factor] { BuildEdgeLayer(nullptr, factor, false, true); });
           break;
         case kModeFiberStress:
-        case kModeFiberStrain:
-          Lists().Compile(kListDiagram, [this, factor] { BuildDiagramFaceList(m_pContourBar.get(), factor); });
-          Lists().Compile(kListDiagramEdges, [this, factor] { BuildEdgeLayer(nullptr, factor, false, true); });
+        case kModeFiberStrain: {
           // Its millions of faces are drawn from the lists alone: the
-          // document's copy goes before the first frame draws them. Lists
-          // drawn directly run their bodies every frame and keep it.
-          if (!Lists().DrawnDirectly(kListDiagram) && !Lists().DrawnDirectly(kListDiagramEdges)) doc.FreeFaces();
+          // document's copy goes as the face list takes it, and wholly
+          // before the first frame draws them. Lists drawn directly run
+          // their bodies every frame and keep it.
+          const bool held = !Lists().DrawnDirectly(kListDiagram) && !Lists().DrawnDirectly(kListDiagramEdges);
+          m_bReleaseTakenFaces = held;
+          Lists().Compile(kListDiagram, [this, factor] { BuildDiagramFaceList(m_pContourBar.get(), factor); });
+          m_bReleaseTakenFaces = false;
+          Lists().Compile(kListDiagramEdges, [this, factor] { BuildEdgeLayer(nullptr, factor, false, true); });
+          if (held) doc.FreeFaces();
           break;
+        }
         case kModeSectionForce:
         case kModeShell:
           Lists().Compile(kListDiagram, [this, factor] { BuildDiagramFaceList(m_pContourBar.get(), factor); });

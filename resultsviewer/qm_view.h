@@ -142,8 +142,9 @@ class QmView : public CGlView {
   void SetViewport();
   void RenderScene(bool surfacesOn, bool rebuildAll);
   // Drawers over the document's display model.
-  // With `places`, each face's number among the faces staged (-1: none,
-  // and all cleared when some went not to the list's buffers).
+  // With `places`, each face's number among the faces staged (-1: none;
+  // CGlScene::kFaceWithoutOutline for a face without sides; all cleared
+  // when some went not to the list's buffers).
   void DrawFaces(int colourMode, const CContourBar* bar, double factor, const int plain[3],
                  bool outlined, std::vector<int>* places = nullptr);
   // Line items coloured by the chosen component's value; the flagged ones.
@@ -225,5 +226,8 @@ class QmView : public CGlView {
   // face went in the face list's buffers (DrawFaces), so that the edges are
   // drawn from there rather than kept a second time.
   std::vector<int> m_diagramFacePlaces;
+  // The face list being built holds the faces for good: DrawFaces gives
+  // back the document's records as it takes them.
+  bool m_bReleaseTakenFaces = false;
   bool m_bFirstPictureShown = false;
 };

@@ -203,9 +203,10 @@ void QmView::ShowFiberDiagram(int kind) {
   SetContourBar(lo, hi, kind == 0 ? kStressNames[k] : kStrainNames[k]);
   ReleaseListsForDiagram();
   doc.BuildElemRecords(nullptr, 0.0);
-  doc.BuildFiberFaces(kind, table.get(), k);
+  // The step's records (several times the values kept) go before the
+  // faces are made.
+  doc.BuildFiberFaces(kind, table.get(), k, [&] { table.reset(); });
   doc.ClearShellValues();
-  table.reset();
 
   EnterDiagramMode(kind == 0 ? kModeFiberStress : kModeFiberStrain, 0);
 }

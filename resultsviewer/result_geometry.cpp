@@ -10,6 +10,7 @@
 
 #include "resultsviewer/qm_doc.h"
 #include "resultsviewer/ui_hooks.h"
+#include "platform/heap.h"
 #include "results/op_block.h"
 #include "viewer/member_sections.h"
 #include "viewer/member_solid.h"
@@ -165,7 +166,57 @@ void QmDoc::FreeFaces() {
   m_aCorners = DispCornerArray();
   m_aFaceBlock = std::vector<int>();
   m_aValueBlocks = decltype(m_aValueBlocks)();
+  m_aReleaseCorner = std::vector<std::uint32_t>();
+  m_aReleaseBlock = std::vector<int>();
   ClearFaceRecords();
+}
+
+void QmDoc::PrepareFaceRelease() {
+  StopWarming();
+  m_nFacesReleased = 0;
+  const int nf = std::clamp(m_nFaces, 0, static_cast<int>(m_aFaces.size()));
+  const size_t stretches = static_cast<size_t>(nf / kReleaseStep) + 2;
+  try {
+    m_aReleaseCorner.assign(stretches, std::numeric_limits<std::uint32_t>::max());
+    m_aReleaseBlock.assign(stretches, std::numeric_limits<int>::max());
+  } catch (const std::bad_alloc&) {
+    // Nothing is given back before FreeFaces.
+    m_aReleaseCorner.clear();
+    m_aReleaseBlock.clear();
+    return;
+  }
+  std::uint32_t corner = std::numeric_limits<std::uint32_t>::max();
+  int block = std::numeric_limits<int>::max();
+  const int blocks = std::min(nf, static_cast<int>(m_aFaceBlock.size()));
+  for (int i = nf - 1; i >= 0; --i) {
+    const DispFace& f = m_aFaces[static_cast<size_t>(i)];
+    for (std::uint32_t c : f.c) corner = std::min(corner, c);
+    if (i < blocks && m_aFaceBlock[static_cast<size_t>(i)] >= 0) block = std::min(block, m_aFaceBlock[static_cast<size_t>(i)]);
+    if (i % kReleaseStep == 0) {
+      m_aReleaseCorner[static_cast<size_t>(i / kReleaseStep)] = corner;
+      m_aReleaseBlock[static_cast<size_t>(i / kReleaseStep)] = block;
+    }
+  }
+}
+
+void QmDoc::ReleaseFacesBefore(int next) {
+  const int nf = std::clamp(m_nFaces, 0, static_cast<int>(m_aFaces.size()));
+  // The start of the stretch `next` lies in, or the end of the faces.
+  const int stretch = std::clamp(next, 0, nf) == nf ? (nf + kReleaseStep - 1) / kReleaseStep : next / kReleaseStep;
+  const int upTo = std::min(nf, stretch * kReleaseStep);
+  if (upTo <= m_nFacesReleased || static_cast<size_t>(stretch) >= m_aReleaseCorner.size()) return;
+  m_nFacesReleased = upTo;
+  const size_t s = static_cast<size_t>(stretch);
+  plat::DropPages(m_aFaces.data(), static_cast<size_t>(upTo) * sizeof(DispFace));
+  const size_t corners = std::min<size_t>(m_aReleaseCorner[s], std::clamp(m_nCorners, 0, static_cast<int>(m_aCorners.size())));
+  plat::DropPages(m_aCorners.data(), corners * sizeof(DispCorner));
+  plat::DropPages(m_aFaceBlock.data(), std::min(static_cast<size_t>(upTo), m_aFaceBlock.size()) * sizeof(int));
+  // An element's blocks colour its line items too: only a fibre diagram's go.
+  if (m_nBlockValues != kValueBlock) {
+    const size_t values = std::min(static_cast<size_t>(m_aReleaseBlock[s]) * static_cast<size_t>(m_nBlockValues),
+                                   m_aValueBlocks.size());
+    plat::DropPages(m_aValueBlocks.data(), values * sizeof(double));
+  }
 }
 
 void QmDoc::ClearLines() {
@@ -673,7 +724,8 @@ void QmDoc::ArrangeFaces(int first, const std::vector<FacePlane>& planes, int co
   }
 }
 
-void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int component) {
+void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int component,
+                            const std::function<void()>& valuesTaken) {
   ClearFaces();
   const CFbModel& model = m_resultSet.m_model;
   // The table holds one row per fibre of the header's count, then its
@@ -740,6 +792,16 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     warmer.Start({{from, static_cast<size_t>(to - from) * sizeof(double)}});
     std::fill(from, to, kNoValue);
   }
+  // The table's row of a fibre is its slot.
+  for (long long slot = 0; slot < std::min<long long>(rows, slots); ++slot) {
+    const CFbOp* rec = fiberTable->GetAt(static_cast<int>(slot));
+    if (!rec) continue;
+    double* v = from + static_cast<size_t>(slot) * kFiberValues;
+    for (int j = 0; j < kFiberValues; ++j) v[j] = rec->GetValue(place + j);
+  }
+  // The table may go before the faces take their room.
+  fiberTable = nullptr;
+  if (valuesTaken) valuesTaken();
   ReserveLines(lines);
   ReserveFaces(faces, corners);
 
@@ -781,13 +843,6 @@ void QmDoc::BuildFiberFaces(int kind, const CFbOpBlock* fiberTable, int componen
     ForEachSolidBlock(*mb.sec, [&](const CFbSecBlock& blk, const SolidBlock& b) {
       const long long nf = Fibers(blk.m_nRows, blk.m_nCols);
       const long long run = s;
-      for (long long k = 0; k < nf; ++k) {
-        const long long slot = s + k;
-        const CFbOp* rec = slot < rows ? fiberTable->GetAt(static_cast<int>(slot)) : nullptr;
-        if (!rec) continue;
-        double* v = m_aValueBlocks.data() + static_cast<size_t>(run + k) * kFiberValues;
-        for (int j = 0; j < kFiberValues; ++j) v[j] = rec->GetValue(place + j);
-      }
       if (nf > 0 && run <= INT32_MAX) {
         for (int h = 0; h < nHalves; ++h) {
           const int before = m_nFaces;

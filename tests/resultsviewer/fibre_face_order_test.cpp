@@ -1,6 +1,7 @@
 // Fibre faces put in the order of the shown value: the same faces with the
-// same values, and fewer changes of value from one face to the next; and
-// the faces of each fibre block close its solid.
+// same values, and fewer changes of value from one face to the next;
+// the faces of each fibre block close its solid; and faces given back a
+// stretch at a time leave the later ones whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,48 @@ TEST(FibreFaces, EveryBlockOfStraightAndArcFibresIsClosed) {
   EXPECT_TRUE(arcs);
   for (const auto& [id, b] : blocks)
     for (const auto& [edge, faces] : b.edges) EXPECT_EQ(faces % 2, 0) << id.first << " " << id.second;
+}
+
+}  // namespace
+
+namespace {
+
+// A list that takes the faces gives back their records a stretch at a
+// time: every face from the stretch still to be read keeps its corners and
+// values, while the faces before it are gone.
+TEST(FibreFaces, ReleasedStretchesLeaveTheLaterFacesWhole) {
+  rvtest::EnsureApp();
+  testrun::TempDir dir;
+  testrun::RunSpec s = testrun::SmallFrame(1);
+  s.secs[0].blocks[0].i0 = s.secs[0].blocks[0].i8 = 130;  // rows and columns of fibres
+  QmDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(testrun::WriteRun(dir.path(), "frame", s)));
+  auto t = std::make_unique<CFbOpBlock>(0x510, 1);
+  for (int i = 0; i < testrun::CountFibers(s); ++i) {
+    auto rec = std::make_unique<FbFOut>();
+    for (int c = 0; c < 6; ++c) rec->m_adValue[c] = static_cast<float>((i * (2 + c)) % 101);
+    t->Append(std::move(rec));
+  }
+  doc.BuildFiberFaces(0, t.get(), 1);
+  constexpr int kStep = QmDoc::kReleaseStep;
+  ASSERT_GT(doc.m_nFaces, 3 * kStep);
+  // A face's corners and shown value.
+  auto numbers = [&](int i) {
+    std::array<double, 13> n{};
+    for (int k = 0; k < 4; ++k)
+      for (int j = 0; j < 3; ++j) n[static_cast<size_t>(3 * k + j)] = doc.FaceCorner(doc.m_aFaces[static_cast<size_t>(i)], k)[j];
+    n[12] = doc.FaceValue(i, 1);
+    return n;
+  };
+  std::vector<std::array<double, 13>> whole;
+  for (int i = 0; i < doc.m_nFaces; ++i) whole.push_back(numbers(i));
+  doc.PrepareFaceRelease();
+  for (int next : {kStep / 2, kStep + 5, 3 * kStep + 1, doc.m_nFaces}) {
+    doc.ReleaseFacesBefore(next);
+    const int kept = next == doc.m_nFaces ? next : next / kStep * kStep;
+    for (int i = kept; i < doc.m_nFaces; ++i) ASSERT_EQ(numbers(i), whole[static_cast<size_t>(i)]) << next << " " << i;
+    if (kept >= kStep) EXPECT_EQ(doc.m_aFaces[0].nCorners, 0) << next;
+  }
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+
+
 // Polygons drawn through CPolygonRun give the pixels of plain GL_POLYGONs:
 // the one-vertex lines it puts into the runs draw nothing. Faces staged with
 // a colour each (CFaceStaging) give the pixels of GL_POLYGONs in a list with
@@ -14,6 +16,7 @@
 #include "support/pinned_renderer.h"
 #include "viewer/display_model.h"
 #include "viewer/gl/gl_batches.h"
+#include "viewer/gl/gl_outlined_layers.h"
 #include "viewer/gl/gl_primitives.h"
 
 namespace {
@@ -211,6 +214,67 @@ TEST(FaceStaging, SamePixelsAndStateAsPolygonsInAList) {
     }
     glDeleteLists(list, 1);
   }
+}
+
+// 600 polygons outlined through the stencil, on three planes so that many
+// meet at equal depth (where the order they are drawn in decides which
+// outline shows), some of them plain in the colour current: drawn in layers
+// they give the pixels and leave the material of drawing them one by one.
+TEST(OutlinedLayers, SamePixelsAndMaterialAsPolygonsOutlinedOneByOne) {
+  OffscreenGl gl(kSize);
+  ASSERT_TRUE(gl.Ok());
+  const int lcolor[3] = {20, 20, 20};
+  const float line[4] = {20 / 255.0f, 20 / 255.0f, 20 / 255.0f, 1};
+  const auto draw = [&](const std::function<void(const double (*)[3], int, bool, const float*)>& polygon,
+                        const std::function<void()>& end) {
+    DrawFaces(1, [](const double(*)[3], int, const double*, const float*) {}, [] {});  // the view, cleared
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    const float start[4] = {200 / 255.0f, 100 / 255.0f, 0, 1};  // the first plain polygon's
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, start);
+    for (int i = 0; i < 600; ++i) {
+      double p[4][3];
+      WarpedFace(i, 0.09, p);
+      for (auto& c : p) c[2] = 0.2 * (i % 3);
+      // Whole bytes, as the colour tables give them.
+      const float rgba[4] = {static_cast<float>(i % 9 * 31 / 255.0), static_cast<float>(i % 5 * 63 / 255.0),
+                             static_cast<float>(128 / 255.0), 1};
+      polygon(p, i % 7 == 0 ? 3 : 4, i % 11 != 0, rgba);
+    }
+    end();
+    glDisable(GL_STENCIL_TEST);
+    Picture out;
+    out.px.resize(static_cast<size_t>(kSize) * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, out.px.data());
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, out.ambient);
+    return out;
+  };
+  const double n[3] = {0, 0, 1};
+  const Picture one = draw(
+      [&](const double(*p)[3], int corners, bool outlined, const float* rgba) {
+        DrawOutlinedPolygon(p, corners, n, outlined, [&] { if (outlined) glMaterialfv(GL_FRONT, GL_AMBIENT, rgba); },
+                            [&] { glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, line); });
+      },
+      [] {});
+  COutlinedLayers layers;
+  float current[4];
+  bool first = true;
+  const Picture layered = draw(
+      [&](const double(*p)[3], int corners, bool outlined, const float* rgba) {
+        if (first) glGetMaterialfv(GL_FRONT, GL_AMBIENT, current);
+        first = false;
+        if (outlined) std::copy(rgba, rgba + 3, current);
+        layers.Add(p, corners, outlined, current);
+        if (outlined) std::copy(line, line + 3, current);
+      },
+      [&] {
+        ASSERT_TRUE(COutlinedLayers::Usable());
+        layers.Draw(lcolor);
+      });
+  EXPECT_GT(layers.Layers(), 3u);
+  EXPECT_LT(layers.Layers(), 300u);
+  EXPECT_TRUE(SamePicture(one.px, layered.px, kSize, kSize));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(one.ambient[k], layered.ambient[k]);
 }
 
 }  // namespace

@@ -374,29 +374,35 @@ void CListBatches::Stage(const float* vertices, int count, Part& part) {
   m_pending.insert(m_pending.end(), vertices, vertices + floats);
 }
 
-bool CListBatches::BuildDraws(const float* vertices, int first, int count, bool filled, bool lines) {
-  CListBatches* self = t_pBuilding;
-  if (!self || !self->m_building || count <= 0 || count % (lines ? 2 : 4) != 0 || count > kBufferVertices)
-    return false;
+bool CListBatches::StageDraw(const float* vertices, int count, const std::function<void(Parts&, Part&)>& describe) {
   // The next part's name first: without one the draw stays in this part.
   const GLuint next = glGenLists(1);
   if (next == 0) return false;
   ++g_nLiveNames;
   glEndList();
-  Parts& p = *self->m_building;
+  Parts& p = *m_building;
   Part& part = p.parts.back();
-  self->Stage(vertices + static_cast<size_t>(first) * 3, count, part);
-  part.filled = filled && !lines;
-  part.lines = lines;
-  if (!filled && !lines) {
-    auto boxes = std::make_shared<std::vector<EdgeBox>>();
-    CEdgeLines::AppendBoxes(vertices + static_cast<size_t>(first) * 3, 3, count / 4, *boxes);
-    part.boxes = std::move(boxes);
-  }
-  if (part.filled && count / 4 > self->m_nFillQuads) self->m_nFillQuads = count / 4;
+  Stage(vertices, count, part);
+  describe(p, part);
   p.parts.push_back({next});
   glNewList(next, GL_COMPILE);
   return true;
+}
+
+bool CListBatches::BuildDraws(const float* vertices, int first, int count, bool filled, bool lines) {
+  CListBatches* self = t_pBuilding;
+  if (!self || !self->m_building || count <= 0 || count % (lines ? 2 : 4) != 0 || count > kBufferVertices)
+    return false;
+  return self->StageDraw(vertices + static_cast<size_t>(first) * 3, count, [&](Parts&, Part& part) {
+    part.filled = filled && !lines;
+    part.lines = lines;
+    if (!filled && !lines) {
+      auto boxes = std::make_shared<std::vector<EdgeBox>>();
+      CEdgeLines::AppendBoxes(vertices + static_cast<size_t>(first) * 3, 3, count / 4, *boxes);
+      part.boxes = std::move(boxes);
+    }
+    if (part.filled && count / 4 > self->m_nFillQuads) self->m_nFillQuads = count / 4;
+  });
 }
 
 bool CListBatches::BuildDrawsPolygons(const float* vertices, const std::vector<int>& counts) {
@@ -407,25 +413,17 @@ bool CListBatches::BuildDrawsPolygons(const float* vertices, const std::vector<i
     total += n;
   }
   if (!self || !self->m_building || counts.empty() || total > kBufferVertices) return false;
-  const GLuint next = glGenLists(1);
-  if (next == 0) return false;
-  ++g_nLiveNames;
-  glEndList();
-  Parts& p = *self->m_building;
-  Part& part = p.parts.back();
-  self->Stage(vertices, static_cast<int>(total), part);
-  Polygons run;
-  run.counts = counts;
-  run.firsts.reserve(counts.size());
-  for (int at = part.first; int n : counts) {
-    run.firsts.push_back(at);
-    at += n;
-  }
-  part.polygons = static_cast<int>(p.runs.size());
-  p.runs.push_back(std::move(run));
-  p.parts.push_back({next});
-  glNewList(next, GL_COMPILE);
-  return true;
+  return self->StageDraw(vertices, static_cast<int>(total), [&](Parts& p, Part& part) {
+    Polygons run;
+    run.counts = counts;
+    run.firsts.reserve(counts.size());
+    for (int at = part.first; int n : counts) {
+      run.firsts.push_back(at);
+      at += n;
+    }
+    part.polygons = static_cast<int>(p.runs.size());
+    p.runs.push_back(std::move(run));
+  });
 }
 
 bool CListBatches::BuildDrawsShared(const std::vector<Range>& ranges, bool filled) {

@@ -154,6 +154,10 @@ class CListBatches {
     std::vector<Polygons> runs;
   };
   void Stage(const float* vertices, int count, Part& part);
+  // Ends the part being compiled with a draw of `count` vertices staged
+  // for it, described by `describe`, and begins the next part; false when
+  // the driver gives no list name (nothing staged, the part goes on).
+  bool StageDraw(const float* vertices, int count, const std::function<void(Parts&, Part&)>& describe);
   // Draws what `part` draws after its list (its vertices in a block).
   void DrawPart(const Parts& p, const Part& part) const;
   void Flush();

@@ -39,13 +39,19 @@ void SetGLMaterialColor(int type, const int rgb[3]) {
   SetGLMaterialColor(type, rgb[0], rgb[1], rgb[2]);
 }
 
-void SetGLMaterialByMatNo(const CDispModel& doc, int matNo) {
-  float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+void MaterialColourByMatNo(const CDispModel& doc, int matNo, float c[4]) {
+  c[0] = c[1] = c[2] = 0.0f;
+  c[3] = 1.0f;
   if (const DispMaterial* m = doc.FindMaterial(matNo)) {
     c[0] = static_cast<float>(m->r / 255.0);
     c[1] = static_cast<float>(m->g / 255.0);
     c[2] = static_cast<float>(m->b / 255.0);
   }
+}
+
+void SetGLMaterialByMatNo(const CDispModel& doc, int matNo) {
+  float c[4];
+  MaterialColourByMatNo(doc, matNo, c);
   glMaterialfv(GL_FRONT, GL_AMBIENT, c);
   glMaterialfv(GL_FRONT, GL_DIFFUSE, c);
 }

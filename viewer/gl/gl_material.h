@@ -17,6 +17,8 @@ void SetGLMaterialColor(int type, const int rgb[3]);
 // Ambient and diffuse material of the front face from the first material
 // record with that number; black when there is none.
 void SetGLMaterialByMatNo(const CDispModel& doc, int matNo);
+// The colour it sets (black for a material not in the model), alpha 1.
+void MaterialColourByMatNo(const CDispModel& doc, int matNo, float c[4]);
 
 // Ambient and diffuse rgb / 255, white specular, shininess 64, front and back.
 void SetFlatMaterial(const int rgb[3]);

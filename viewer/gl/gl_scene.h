@@ -190,7 +190,10 @@ class CGlScene {
   void DrawLines(int flagFilter, const CContourBar* bar);
   // With `faceList` and `facePlaces` (for each face its number among the
   // faces that list drew from buffers, -1 for none; CFaceStaging::Add), the
-  // faces' outlines are drawn from that list's buffers where it can.
+  // faces' outlines are drawn from that list's buffers where it can. Faces
+  // without sides are kFaceWithoutOutline there: only the faces placed -1
+  // are read, so the others' records may have gone.
+  static constexpr int kFaceWithoutOutline = -2;
   void DrawElementEdges(double displacementFactor, unsigned faceList = 0,
                         const std::vector<int>* facePlaces = nullptr);
   void DrawMaterialSurfaces(int colourMode, double displacementFactor);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "viewer/gl/gl_material.h"
+#include "viewer/gl/gl_outlined_layers.h"
 #include "viewer/gl/gl_primitives.h"
 #include "viewer/gl/gl_scene.h"
 
@@ -487,7 +488,7 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
     std::vector<CListBatches::Range> ranges;
     for (int i = 0; i < nf; ++i) {
       const int at = (*facePlaces)[static_cast<size_t>(i)];
-      if (at < 0 || d.m_aFaces[static_cast<size_t>(i)].nSide <= 0) continue;
+      if (at < 0) continue;
       if (!ranges.empty() && ranges.back().first + ranges.back().count == at)
         ++ranges.back().count;
       else
@@ -497,9 +498,13 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
     fromFaceList = !ranges.empty() && CListBatches::BuildDrawsFaceOutlines(faceList, ranges);
   }
   CQuadStaging staged(CQuadStaging::kOutlined);
+  const bool placed = facePlaces && facePlaces->size() == static_cast<size_t>(nf);
   for (int i = 0; i < nf; ++i) {
+    if (placed && ((fromFaceList && (*facePlaces)[static_cast<size_t>(i)] >= 0) ||
+                   (*facePlaces)[static_cast<size_t>(i)] == kFaceWithoutOutline))
+      continue;
     const DispFace& f = d.m_aFaces[static_cast<size_t>(i)];
-    if (f.nSide <= 0 || (fromFaceList && (*facePlaces)[static_cast<size_t>(i)] >= 0)) continue;
+    if (f.nSide <= 0) continue;
     if (staged.Count() == 0) SetLineColour(settings.lcolor);
     FaceCorners(f, p);
     if (f.nCorners == 3)
@@ -517,6 +522,32 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
 static void DrawMaterialImpl(CGlScene& s, const CDispModel& d, const CDispNodeIndex& index,
                              int colourMode, double factor, bool outlined) {
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  if (outlined && COutlinedLayers::Usable()) {
+    // The colours the polygons get one by one: a material's, or the one
+    // current (a 3-node shell, or no material colours), which after an
+    // outlined polygon is the outline colour.
+    COutlinedLayers layers;
+    const auto count = [](int n, size_t held) { return std::min(static_cast<size_t>(std::max(n, 0)), held); };
+    layers.Reserve(count(d.m_nElems3, d.m_aElems3.size()) + count(d.m_nElems4, d.m_aElems4.size()) +
+                   count(d.m_nFaces, d.m_aFaces.size()));
+    float current[4];
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, current);
+    const int* lc = s.settings.lcolor;
+    const float line[3] = {static_cast<float>(lc[0] / 255.0), static_cast<float>(lc[1] / 255.0),
+                           static_cast<float>(lc[2] / 255.0)};
+    s.ForEachSurfacePolygon(d, index, factor, [&](int kind, int i, int corners, const double p[4][3], const CLazyNormal&) {
+      if (kind == 3) {
+        layers.Add(p, 3, false, current);
+        return;
+      }
+      const int mat = kind == 4 ? d.m_aElems4[static_cast<size_t>(i)].nMat : d.m_aFaces[static_cast<size_t>(i)].nMat;
+      if (colourMode < 14) MaterialColourByMatNo(d, mat, current);
+      layers.Add(p, corners, true, current);
+      std::copy(line, line + 3, current);
+    });
+    layers.Draw(lc);
+    return;
+  }
   CPolygonRun run;
   // Outlined polygons end in the outline colour, so their material is set
   // again for every polygon; plain ones only when the material changes.

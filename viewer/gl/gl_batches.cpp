@@ -64,9 +64,33 @@ void Unmap(GLuint b) {
   f->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// Vertices per draw of outlines: as many as asked, or where the driver
+// needs short draws, kOutlineVertices.
+int OutlineDrawVertices(long long count);
+
+// Polygon edges, three corner indices each (CEdgeLines::AppendPolygonEdges),
+// drawn as lines by `lines`.
+void DrawPolygonEdges(const CEdgeLines& lines, const std::vector<unsigned>& edges, const std::vector<EdgeBox>& boxes) {
+  lines.Draw(static_cast<long long>(edges.size() / 3), &boxes, 0, [&](long long q, long long n) {
+    const long long indices = 3 * n;
+    const long long most = std::max(3, OutlineDrawVertices(indices) / 3 * 3);
+    for (long long v = 0; v < indices; v += most)
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(std::min(most, indices - v)), GL_UNSIGNED_INT,
+                     edges.data() + 3 * q + v);
+  });
+}
+
 // Polygons of one draw (OpenGL 1.4); one draw a polygon where the context
-// has none.
-void DrawPolygons(const std::vector<int>& firsts, const std::vector<int>& counts) {
+// has none. Their `edges` instead where outlines are drawn as lines.
+void DrawPolygons(const std::vector<int>& firsts, const std::vector<int>& counts, const std::vector<unsigned>& edges,
+                  const std::vector<EdgeBox>& boxes) {
+  if (!edges.empty()) {
+    const CEdgeLines lines(CEdgeLines::kPolygonEdges);
+    if (lines.AsLines()) {
+      DrawPolygonEdges(lines, edges, boxes);
+      return;
+    }
+  }
   using MultiDraw = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
   QOpenGLContext* context = QOpenGLContext::currentContext();
   const auto multi = context ? reinterpret_cast<MultiDraw>(context->getProcAddress("glMultiDrawArrays")) : nullptr;
@@ -116,8 +140,6 @@ const std::vector<GLuint>& FaceTriangles(int faces) {
   return SplitTriangles(indices, faces, {1, 2, 0, 2, 3, 0});
 }
 
-// Vertices per draw of outlines: as many as asked, or where the driver
-// needs short draws, kOutlineVertices.
 int OutlineDrawVertices(long long count) {
   return CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : static_cast<int>(std::min<long long>(count, 1 << 30));
 }
@@ -421,9 +443,24 @@ bool CListBatches::BuildDrawsPolygons(const float* vertices, const std::vector<i
       run.firsts.push_back(at);
       at += n;
     }
+    if (CGlDriver::Cures().outlinesAsLines)
+      CEdgeLines::AppendPolygonEdges(vertices, counts, static_cast<unsigned>(part.first), run.edges, run.boxes);
     part.polygons = static_cast<int>(p.runs.size());
     p.runs.push_back(std::move(run));
   });
+}
+
+bool CListBatches::DrawPolygonOutlines(const float* vertices, const std::vector<int>& counts) {
+  const CEdgeLines lines(CEdgeLines::kPolygonEdges);
+  if (!lines.AsLines()) return false;
+  std::vector<unsigned> edges;
+  std::vector<EdgeBox> boxes;
+  CEdgeLines::AppendPolygonEdges(vertices, counts, 0, edges, boxes);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, vertices);
+  DrawPolygonEdges(lines, edges, boxes);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  return true;
 }
 
 bool CListBatches::BuildDrawsShared(const std::vector<Range>& ranges, bool filled) {
@@ -696,7 +733,7 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
       if (static_cast<size_t>(part.polygons) < p.runs.size()) {
         const Polygons& run = p.runs[static_cast<size_t>(part.polygons)];
         glVertexPointer(3, GL_FLOAT, 0, at(0));
-        DrawPolygons(run.firsts, run.counts);
+        DrawPolygons(run.firsts, run.counts, run.edges, run.boxes);
       }
     } else if (part.filled) {
       const int quads = part.count / 4;

@@ -61,6 +61,9 @@ class CListBatches {
   // outlines: the driver's list would keep every vertex with the material
   // set inside its polygon).
   static bool BuildDrawsPolygons(const float* vertices, const std::vector<int>& counts);
+  // Draws such polygons from `vertices` as lines where their outlines are
+  // (CEdgeLines); false, with nothing drawn, where the caller draws them.
+  static bool DrawPolygonOutlines(const float* vertices, const std::vector<int>& counts);
   // The shared quads are replaced by `indices` / 4 new ones: `corners`
   // corners (three floats each), written by `fillCorners(out, first, n)`
   // (corners [first, first + n) into `out`), and four corner indices a
@@ -147,6 +150,9 @@ class CListBatches {
   };
   struct Polygons {
     std::vector<int> firsts, counts;
+    // Where outlines are drawn as lines: their edges (CEdgeLines) and bounds.
+    std::vector<unsigned> edges;
+    std::vector<EdgeBox> boxes;
   };
   struct Parts {
     std::vector<Part> parts;

@@ -39,7 +39,6 @@ void main() {
 // depth range and put out in normalised coordinates (w = 1), which the
 // driver turns back into the same window depth.
 const char* const kGeometryCommon = R"(
-layout(lines_adjacency) in;
 uniform vec3 uScale;
 uniform vec3 uTranslate;
 uniform vec2 uOffset;
@@ -188,11 +187,22 @@ void Triangle(int a, int b, int c, bool edgeA, bool edgeB, bool edgeC, vec4 colo
   }
 #endif
 }
+)";
+
+const char* const kQuadsIn = "layout(lines_adjacency) in;\n";
+const char* const kQuadsMain = R"(
 void main() {
   // Triangle (0, 1, 3) draws the edges 3-0 and 0-1, (1, 2, 3) the edges 1-2 and 2-3.
   Triangle(0, 1, 3, true, false, true, gl_in[0].gl_FrontColor);
   Triangle(1, 2, 3, true, true, false, gl_in[0].gl_FrontColor);
 }
+)";
+
+// One edge of a polygon: its two ends, then the third corner of the
+// triangle of the driver's fan that draws it.
+const char* const kEdgesIn = "layout(triangles) in;\n";
+const char* const kEdgesMain = R"(
+void main() { Triangle(0, 1, 2, true, false, false, gl_in[0].gl_FrontColor); }
 )";
 
 const char* const kGeometryLines = R"(
@@ -232,9 +242,9 @@ struct Program {
   GLint lit = -1, scale = -1, translate = -1, offset = -1, halfPixel = -1;
 };
 
-// A context's two programs: without the clipping, and with it.
+// A context's programs, a pair a shape: without the clipping, and with it.
 struct Programs {
-  Program inside, clipping;
+  Program inside[2], clipping[2];
 };
 
 std::mutex g_mutex;
@@ -257,15 +267,19 @@ GLuint Shader(QOpenGLFunctions* f, GLenum type, const char** parts, int count) {
   return s;
 }
 
-Program Build(QOpenGLFunctions* f, bool quads, bool clipping) {
+Program Build(QOpenGLFunctions* f, bool quads, bool clipping, CEdgeLines::Shape shape) {
   Program p;
   p.quads = quads;
+  const bool edges = shape == CEdgeLines::kPolygonEdges;
   const char* vertex[] = {kVertexShader};
   const char* geometry[] = {clipping ? "#version 150 compatibility\n#define CLIPPING\n" : "#version 150 compatibility\n",
-                            quads ? kGeometryQuads : kGeometryLines, kGeometryCommon,
-                            quads ? kGeometryQuadsEdge : kGeometryLinesEdge};
+                            quads ? kGeometryQuads : kGeometryLines,
+                            edges ? kEdgesIn : kQuadsIn,
+                            kGeometryCommon,
+                            quads ? kGeometryQuadsEdge : kGeometryLinesEdge,
+                            edges ? kEdgesMain : kQuadsMain};
   const char* fragment[] = {kFragmentShader};
-  const GLuint shaders[3] = {Shader(f, GL_VERTEX_SHADER, vertex, 1), Shader(f, GL_GEOMETRY_SHADER, geometry, 4),
+  const GLuint shaders[3] = {Shader(f, GL_VERTEX_SHADER, vertex, 1), Shader(f, GL_GEOMETRY_SHADER, geometry, 6),
                              Shader(f, GL_FRAGMENT_SHADER, fragment, 1)};
   const bool compiled = shaders[0] && shaders[1] && shaders[2];
   GLuint program = compiled ? f->glCreateProgram() : 0;
@@ -308,11 +322,15 @@ const Programs& CurrentPrograms(QOpenGLContext* context, QOpenGLFunctions* f) {
   if (geometry) {
     const GlDriverProbe& probe = CGlDriver::Current().probe;
     const bool quads = probe.ran && !probe.linesCoverTheirQuad;
-    p.inside = Build(f, quads, false);
-    p.clipping = p.inside.name != 0 ? Build(f, quads, true) : Program();
-    if (p.clipping.name == 0 && p.inside.name != 0) {
-      f->glDeleteProgram(p.inside.name);
-      p.inside = Program();
+    for (CEdgeLines::Shape shape : {CEdgeLines::kQuads, CEdgeLines::kPolygonEdges}) {
+      Program& inside = p.inside[shape];
+      Program& clipping = p.clipping[shape];
+      inside = Build(f, quads, false, shape);
+      clipping = inside.name != 0 ? Build(f, quads, true, shape) : Program();
+      if (clipping.name == 0 && inside.name != 0) {
+        f->glDeleteProgram(inside.name);
+        inside = Program();
+      }
     }
   }
   while (glGetError() != GL_NO_ERROR) {
@@ -339,6 +357,34 @@ void CEdgeLines::AppendBoxes(const float* vertices, int stride, long long quads,
     EdgeBox box;
     const long long end = std::min<long long>(quads, q + kEdgeBoxQuads);
     for (long long v = 4 * q; v < 4 * end; ++v) box.Add(vertices + v * stride);
+    boxes.push_back(box);
+  }
+}
+
+void CEdgeLines::AppendPolygonEdges(const float* vertices, const std::vector<int>& counts, unsigned base,
+                                    std::vector<unsigned>& corners, std::vector<EdgeBox>& boxes) {
+  // The driver fans a polygon of n corners into the triangles (i + 1, i + 2,
+  // 0), the first drawing the edges 0-1 and 1-2, the last also the edge
+  // n-1 to 0: each edge goes with its triangle's third corner.
+  const size_t start = corners.size();
+  unsigned at = 0;
+  for (int n : counts) {
+    if (n < 3) {
+      at += static_cast<unsigned>(std::max(n, 0));
+      continue;
+    }
+    const unsigned m = static_cast<unsigned>(n);
+    for (unsigned i = 0; i < m; ++i) {
+      const unsigned j = (i + 1) % m;
+      const unsigned third = i == 0 ? 2 : i + 1 < m ? 0 : m - 2;
+      for (unsigned k : {i, j, third}) corners.push_back(base + at + k);
+    }
+    at += m;
+  }
+  for (size_t e = start; e < corners.size(); e += 3 * kEdgeBoxQuads) {
+    EdgeBox box;
+    const size_t end = std::min(corners.size(), e + 3 * kEdgeBoxQuads);
+    for (size_t k = e; k < end; ++k) box.Add(vertices + 3 * static_cast<size_t>(corners[k] - base));
     boxes.push_back(box);
   }
 }
@@ -412,9 +458,12 @@ void CEdgeLines::Draw(long long quads, const std::vector<EdgeBox>* boxes, long l
   flush(quads);
 }
 
-GLenum CEdgeLines::Mode() const { return m_program != 0 ? GL_LINES_ADJACENCY : GL_QUADS; }
+GLenum CEdgeLines::Mode() const {
+  if (m_shape == kPolygonEdges) return m_program != 0 ? GL_TRIANGLES : GL_POLYGON;
+  return m_program != 0 ? GL_LINES_ADJACENCY : GL_QUADS;
+}
 
-CEdgeLines::CEdgeLines() {
+CEdgeLines::CEdgeLines(Shape shape) : m_shape(shape) {
   if (!CGlDriver::Cures().outlinesAsLines) return;
   QOpenGLContext* context = QOpenGLContext::currentContext();
   if (!context) return;
@@ -426,8 +475,14 @@ CEdgeLines::CEdgeLines() {
   if (list != 0 || mode[0] != GL_LINE || mode[1] != GL_LINE || current != 0 || glIsEnabled(GL_CULL_FACE) ||
       glIsEnabled(GL_COLOR_MATERIAL))
     return;
-  const Programs& programs = CurrentPrograms(context, f);
-  if (programs.clipping.name == 0) return;
+  const Programs& all = CurrentPrograms(context, f);
+  const Program& inside = all.inside[shape];
+  const Program& clipping = all.clipping[shape];
+  if (clipping.name == 0) return;
+  // The edges as quads 1 pixel wide have that width alone.
+  GLfloat lineWidth = 1;
+  glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+  if (clipping.quads && lineWidth > 1.5f) return;
   GLint viewport[4] = {0, 0, 0, 0}, framebuffer = 0, depthBits = 0;
   GLfloat depthRange[2] = {0, 1}, factor = 0, units = 0;
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -451,7 +506,7 @@ CEdgeLines::CEdgeLines() {
   const int bits = depthBits > 0 && depthBits <= 32 ? depthBits : 24;
   const double resolution = 1.0 / (std::ldexp(1.0, bits) - 1.0);
   const GLint lit = glIsEnabled(GL_LIGHTING) ? 1 : 0;
-  for (const Program* p : {&programs.inside, &programs.clipping}) {
+  for (const Program* p : {&inside, &clipping}) {
     f->glUseProgram(p->name);
     f->glUniform1i(p->lit, lit);
     f->glUniform3f(p->scale, w * 0.5f, sy, (depthRange[1] - depthRange[0]) * 0.5f);
@@ -460,8 +515,8 @@ CEdgeLines::CEdgeLines() {
     f->glUniform2f(p->offset, factor, static_cast<float>(units * resolution * 2.0));
     f->glUniform2f(p->halfPixel, 1.0f / w, 1.0f / h);
   }
-  m_program = programs.clipping.name;
-  m_insideProgram = programs.inside.name;
+  m_program = clipping.name;
+  m_insideProgram = inside.name;
   m_used = m_program;
   double modelview[16], projection[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
@@ -472,7 +527,7 @@ CEdgeLines::CEdgeLines() {
       for (int k = 0; k < 4; ++k) sum += projection[k * 4 + r] * modelview[c * 4 + k];
       m_matrix[c * 4 + r] = sum;
     }
-  if (programs.clipping.quads) {
+  if (clipping.quads) {
     // The edges are triangles now: filled, and offset only by the shader.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     m_restoreFill = true;

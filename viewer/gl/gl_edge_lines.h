@@ -17,7 +17,9 @@
 //
 // A scope: while it lives, the quads' vertices are drawn with Mode(), four
 // a quad in their order; its end puts back the program and modes it
-// changed. Where the driver's cures do not ask for it (outlinesAsLines:
+// changed. Polygons (closed outlines) go the same way, an edge at a time:
+// its two ends and the third corner of the triangle the driver's fan draws
+// it in (AppendPolygonEdges), offset by that triangle's slope. Where the driver's cures do not ask for it (outlinesAsLines:
 // on llvmpipe the polygon mode gives the same pixels no slower), or the
 // state is not one the program reproduces (a list being compiled, a
 // polygon mode other than GL_LINE, culling, a colour material, a program
@@ -46,12 +48,14 @@ constexpr int kEdgeBoxQuads = 32;
 
 class CEdgeLines {
  public:
-  CEdgeLines();
+  enum Shape { kQuads, kPolygonEdges };
+  explicit CEdgeLines(Shape shape = kQuads);
   ~CEdgeLines();
   CEdgeLines(const CEdgeLines&) = delete;
   CEdgeLines& operator=(const CEdgeLines&) = delete;
 
-  // GL_LINES_ADJACENCY, or GL_QUADS where the outlines stay polygons.
+  // GL_LINES_ADJACENCY (GL_TRIANGLES for polygon edges), or GL_QUADS
+  // (GL_POLYGON) where the outlines stay polygons.
   GLenum Mode() const;
   bool AsLines() const { return m_program != 0; }
 
@@ -59,8 +63,15 @@ class CEdgeLines {
   // corner to the next (the position first), appended to `boxes`: one a
   // kEdgeBoxQuads quads.
   static void AppendBoxes(const float* vertices, int stride, long long quads, std::vector<EdgeBox>& boxes);
-  // Draws `quads` quads by `draw(first, count)` (quads of the caller's
-  // draw) in runs, each with the program its box asks for; quad 0 is quad
+  // The edges of polygons of counts[i] corners each, one after the other
+  // in `vertices` (three floats a corner), as three corner indices an edge
+  // appended to `corners`, `base` added to each; their boxes, one a
+  // kEdgeBoxQuads edges, to `boxes`. A polygon of fewer than three corners
+  // has none.
+  static void AppendPolygonEdges(const float* vertices, const std::vector<int>& counts, unsigned base,
+                                 std::vector<unsigned>& corners, std::vector<EdgeBox>& boxes);
+  // Draws `quads` quads (or polygon edges) by `draw(first, count)` (quads
+  // of the caller's draw) in runs, each with the program its box asks for; quad 0 is quad
   // `boxFirst` of the quads `boxes` bound (none: every run may cross the
   // view volume). As polygons, one call of them all.
   void Draw(long long quads, const std::vector<EdgeBox>* boxes, long long boxFirst,
@@ -71,6 +82,7 @@ class CEdgeLines {
   Place Where(const EdgeBox& box) const;
   void Use(bool clipping) const;
 
+  Shape m_shape;
   unsigned m_program = 0;           // the program with the clipping
   unsigned m_insideProgram = 0;     // the program for quads inside the volume
   mutable unsigned m_used = 0;      // the program bound

@@ -160,6 +160,39 @@ bool QuadOutlineShowsDiagonal(int size) {
   return false;
 }
 
+// How far one unit of polygon offset moves a face, in steps of the bound
+// framebuffer's 24-bit depth buffer: read over kUnits units and rounded,
+// at a depth where a step is exact. The default where it reads nothing
+// sensible.
+int OffsetUnitSteps(int size) {
+  constexpr float kUnits = 1000;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, size, 0, size, -1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  float depth[2] = {0, 0};
+  for (int pass = 0; pass < 2; ++pass) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (pass == 1) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(0, kUnits);
+    }
+    const float s = static_cast<float>(size), z = 0.8f;  // window depth 0.1
+    glBegin(GL_QUADS);
+    glVertex3f(0, 0, z);
+    glVertex3f(s, 0, z);
+    glVertex3f(s, s, z);
+    glVertex3f(0, s, z);
+    glEnd();
+    glReadPixels(size / 2, size / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[pass]);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_DEPTH_TEST);
+  const double steps = (static_cast<double>(depth[1]) - depth[0]) / kUnits * (std::ldexp(1.0, 24) - 1.0);
+  return steps >= 0.5 && steps < 64 ? static_cast<int>(std::lround(steps)) : GlDriverProbe().offsetUnitSteps;
+}
+
 // Draws a quad through a list into a small framebuffer of its own and reads
 // back on which side of its diagonals the playback put a point: corner 0
 // white, the others black, smooth shading. Cut along (1, 3), the point past
@@ -176,13 +209,23 @@ GlDriverProbe Probe() {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFramebuffer);
   glGetIntegerv(GL_LIST_INDEX, &oldList);
   if (oldList != 0) return probe;  // never inside a list being compiled
-  GLuint framebuffer = 0, colour = 0;
+  GLuint framebuffer = 0, colour = 0, depth = 0;
   f->glGenFramebuffers(1, &framebuffer);
   f->glGenRenderbuffers(1, &colour);
+  f->glGenRenderbuffers(1, &depth);
   f->glBindRenderbuffer(GL_RENDERBUFFER, colour);
   f->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+  // Depth and stencil as the scene's windows have them.
+  f->glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  f->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
   f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  // Without the depth the rest is probed still.
+  const bool hasDepth = f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!hasDepth) f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   const GLuint list = glGenLists(1);
   if (f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && list != 0) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -216,6 +259,7 @@ GlDriverProbe Probe() {
     probe.listSplitsQuadsAcross = px[0] < 16;
     probe.linesCoverTheirQuad = LinesCoverTheirQuads(kSize);
     probe.quadOutlinesShowDiagonal = QuadOutlineShowsDiagonal(kSize);
+    if (hasDepth) probe.offsetUnitSteps = OffsetUnitSteps(kSize);
     probe.ran = glGetError() == GL_NO_ERROR;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
@@ -228,6 +272,7 @@ GlDriverProbe Probe() {
   if (list != 0) glDeleteLists(list, 1);
   f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
   f->glDeleteRenderbuffers(1, &colour);
+  f->glDeleteRenderbuffers(1, &depth);
   f->glDeleteFramebuffers(1, &framebuffer);
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -255,6 +300,12 @@ GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string
   c.outlinesAsLines = probe.quadOutlinesShowDiagonal || (probe.ran && !probe.linesCoverTheirQuad);
   if (force) Force(c, force);
   return c;
+}
+
+void CGlDriver::PolygonOffset(double factor, double units) {
+  const int steps = Current().probe.offsetUnitSteps;
+  const double scale = steps > 0 ? static_cast<double>(GlDriverProbe().offsetUnitSteps) / steps : 1.0;
+  glPolygonOffset(static_cast<float>(factor), static_cast<float>(units * scale));
 }
 
 std::string CGlDriver::Report() const {

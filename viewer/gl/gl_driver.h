@@ -74,11 +74,20 @@ struct GlDriverCures {
 // such quads where they do not, so that their pixels are llvmpipe's.
 // And whether a quad drawn in line mode shows the diagonal its driver cut
 // it along (zink of 22.3.6): its outlines are then drawn as lines.
+// And how far one unit of polygon offset moves a face, in steps of a
+// 24-bit depth buffer: 2 on llvmpipe and softpipe of 22.3.6, 4 on zink of
+// 22.3.6 over lavapipe. Offsets are set in units of 2 (PolygonOffset), and
+// outlines drawn as lines take the driver's offset of the units set, so
+// that they keep to the faces they outline (on zink with the units as
+// given, the edge layers stood twice llvmpipe's offset off the faces, and
+// Varnek's cut-section diagrams' offset faces hid their inner edges once
+// they were drawn as lines).
 struct GlDriverProbe {
   bool ran = false;
   bool listSplitsQuadsAcross = false;
   bool linesCoverTheirQuad = true;
   bool quadOutlinesShowDiagonal = false;
+  int offsetUnitSteps = 2;
   double milliseconds = 0.0;
 };
 
@@ -93,6 +102,11 @@ class CGlDriver {
   static const CGlDriver& Current();
   static const GlDriverCures& Cures() { return Current().cures; }
   static bool ListsCutQuadsAcross() { return Current().probe.listSplitsQuadsAcross; }
+  // glPolygonOffset with `units` of the probe's default steps (Mesa's
+  // offset stage, on llvmpipe): the same depths where the driver's unit
+  // is another (zink of 22.3.6: the diagrams' offset faces over their
+  // edges otherwise).
+  static void PolygonOffset(double factor, double units);
   // Reads the current context's strings, probes it and reads OV_GL_CURES
   // again; with OV_GL_REPORT=1 writes Report() to standard error.
   static void Describe();

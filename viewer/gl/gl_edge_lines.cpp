@@ -475,6 +475,7 @@ CEdgeLines::CEdgeLines(Shape shape) : m_shape(shape) {
   if (list != 0 || mode[0] != GL_LINE || mode[1] != GL_LINE || current != 0 || glIsEnabled(GL_CULL_FACE) ||
       glIsEnabled(GL_COLOR_MATERIAL))
     return;
+  const GlDriverProbe& probe = CGlDriver::Current().probe;
   const Programs& all = CurrentPrograms(context, f);
   const Program& inside = all.inside[shape];
   const Program& clipping = all.clipping[shape];
@@ -512,7 +513,7 @@ CEdgeLines::CEdgeLines(Shape shape) : m_shape(shape) {
     f->glUniform3f(p->scale, w * 0.5f, sy, (depthRange[1] - depthRange[0]) * 0.5f);
     f->glUniform3f(p->translate, static_cast<float>(viewport[0]) + w * 0.5f, ty,
                    (depthRange[1] + depthRange[0]) * 0.5f);
-    f->glUniform2f(p->offset, factor, static_cast<float>(units * resolution * 2.0));
+    f->glUniform2f(p->offset, factor, static_cast<float>(units * resolution * probe.offsetUnitSteps));
     f->glUniform2f(p->halfPixel, 1.0f / w, 1.0f / h);
   }
   m_program = clipping.name;

@@ -6,8 +6,10 @@
 // vertices are drawn as GL_LINES_ADJACENCY and a geometry shader emits
 // their four edges, offset in depth as the polygon offset moves the quad's
 // outline: each edge by its triangle's (0, 1, 3) or (1, 2, 3) window-space
-// slope times the factor, plus the units times twice the depth buffer's
-// resolution, added to its two window depths, as Mesa's offset stage does.
+// slope times the factor, plus the units times the depth steps one unit
+// moves the driver's faces by (GlDriverProbe::offsetUnitSteps: twice the
+// depth buffer's resolution in Mesa's offset stage), added to its two
+// window depths, as that stage does.
 // On llvmpipe (22.3.6 and 25.0.7) and zink the pixels are those of the
 // polygon-mode outline (a probe program: 1 pixel of 1.4 M differed over 12
 // views of offset-outlined boxes whose faces lie on each other). A driver

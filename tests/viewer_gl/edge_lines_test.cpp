@@ -1,13 +1,18 @@
-// Outlines as lines: runs of quads by the place of their bounds, and the
-// probe's findings on the renderers it was measured on.
+// Outlines as lines: runs of quads by the place of their bounds, closed
+// outlines edge by edge, and the probe's findings on the renderers it was
+// measured on.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "offscreen_gl.h"
+#include "viewer/gl/gl_batches.h"
 #include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_edge_lines.h"
 
@@ -85,6 +90,128 @@ TEST(EdgeLines, QuadsAreDrawnInRunsByThePlaceOfTheirBounds) {
   CGlDriver::Describe();
 }
 
+// Closed outlines where outlines are drawn as lines, directly and from a
+// list's buffers: a line an edge at least (the polygon mode makes one
+// primitive of a polygon, or its triangles), every edge lit and no pixel
+// away from the edges (the fan's inner edges that zink's line mode shows).
+// A polygon across the view's side is clipped, its edges cut at the side.
+TEST(EdgeLines, ClosedOutlinesAreDrawnEdgeByEdge) {
+  OffscreenGl gl(kSize);
+  ASSERT_TRUE(gl.Ok());
+  setenv("OV_GL_CURES", "outlinesAsLines=on", 1);
+  CGlDriver::Describe();
+  unsetenv("OV_GL_CURES");
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kSize, 0, kSize, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glColor3f(1, 1, 1);
+  // A triangle, a pentagon across the right side, a round cap of 16 corners.
+  const struct {
+    int corners;
+    float cx, cy, r;
+  } shapes[] = {{3, 14.3f, 14.7f, 9.1f}, {5, 58.2f, 48.6f, 12.4f}, {16, 26.4f, 40.2f, 17.3f}};
+  std::vector<float> v;
+  std::vector<int> counts;
+  for (const auto& s : shapes) {
+    counts.push_back(s.corners);
+    for (int k = 0; k < s.corners; ++k) {
+      const double a = 6.2832 * k / s.corners + 0.2;
+      for (double c : {s.cx + s.r * std::cos(a), s.cy + s.r * std::sin(a), 0.0}) v.push_back(static_cast<float>(c));
+    }
+  }
+  struct Edge {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Edge> edges;
+  for (size_t at = 0, p = 0; p < counts.size(); at += static_cast<size_t>(counts[p++]))
+    for (int k = 0; k < counts[p]; ++k) {
+      const float* a = &v[3 * (at + static_cast<size_t>(k))];
+      const float* b = &v[3 * (at + static_cast<size_t>((k + 1) % counts[p]))];
+      edges.push_back({a[0], a[1], b[0], b[1]});
+    }
+  auto distance = [](const Edge& e, float x, float y) {
+    const float dx = e.x1 - e.x0, dy = e.y1 - e.y0;
+    const float t = std::clamp(((x - e.x0) * dx + (y - e.y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(e.x0 + t * dx - x, e.y0 + t * dy - y);
+  };
+  for (const bool fromList : {false, true}) {
+    SCOPED_TRACE(fromList ? "from a list's buffers" : "directly");
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    if (fromList) {
+      CListBatches batches;
+      const GLuint list = glGenLists(1);
+      batches.Build(list, [&] { EXPECT_TRUE(CListBatches::BuildDrawsPolygons(v.data(), counts)); });
+      batches.Call(list);
+      batches.DeleteAll();
+      glDeleteLists(list, 1);
+    } else {
+      EXPECT_TRUE(CListBatches::DrawPolygonOutlines(v.data(), counts));
+    }
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint generated = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &generated);
+    glDeleteQueries(1, &query);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    EXPECT_GE(generated, edges.size() - 2);  // the pentagon's two edges outside drawn as none
+    std::vector<unsigned char> px(4 * kSize * kSize);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int away = 0;
+    std::vector<bool> lit(edges.size(), false);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        if (px[4 * static_cast<size_t>(y * kSize + x)] < 128) continue;
+        float nearest = 1e9f;
+        for (size_t e = 0; e < edges.size(); ++e) {
+          const float d = distance(edges[e], x + 0.5f, y + 0.5f);
+          nearest = std::min(nearest, d);
+          if (d <= 1.0f) lit[e] = true;
+        }
+        if (nearest > 1.0f) ++away;
+      }
+    EXPECT_EQ(away, 0);
+    for (size_t e = 0; e < edges.size(); ++e) {
+      const bool inside = std::max(edges[e].x0, edges[e].x1) < kSize - 1;
+      if (inside) EXPECT_TRUE(lit[e]) << "edge " << e;
+    }
+  }
+  CGlDriver::Describe();
+}
+
+// Offsets set through PolygonOffset move faces by llvmpipe's depth steps on
+// every driver (zink's unit is twice llvmpipe's).
+TEST(EdgeLines, PolygonOffsetsMoveFacesByTheSameDepthOnEveryDriver) {
+  OffscreenGl gl(kSize);
+  ASSERT_TRUE(gl.Ok());
+  CGlDriver::Describe();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kSize, 0, kSize, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  const double step = 1.0 / (std::ldexp(1.0, 24) - 1.0);
+  for (const double units : {-300.0, 40.0, 1000.0}) {
+    SCOPED_TRACE(units);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    CGlDriver::PolygonOffset(0, units);
+    glRectf(0, 0, kSize, kSize);  // at window depth 0.5
+    float depth = 0;
+    glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_NEAR(depth, 0.5 + 2 * units * step, 1.5 * step);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_DEPTH_TEST);
+}
+
 // The probe finds the line faults where they were measured: none on
 // llvmpipe, lines off their quads on softpipe, line-mode quads showing
 // their diagonal on zink of 22.3.6; outlines as lines only where it finds one.
@@ -95,6 +222,7 @@ TEST(EdgeLines, TheProbeFindsTheLineFaultsWhereTheyWereMeasured) {
   const CGlDriver& d = CGlDriver::Current();
   ASSERT_TRUE(d.probe.ran);
   const auto starts = [&](const char* name) { return d.renderer.rfind(name, 0) == 0; };
+  if (starts("llvmpipe") || starts("softpipe")) EXPECT_EQ(d.probe.offsetUnitSteps, 2);
   if (starts("llvmpipe")) {
     EXPECT_TRUE(d.probe.linesCoverTheirQuad);
     EXPECT_FALSE(d.probe.quadOutlinesShowDiagonal);
@@ -104,6 +232,7 @@ TEST(EdgeLines, TheProbeFindsTheLineFaultsWhereTheyWereMeasured) {
   }
   if (starts("zink") && d.version.find("Mesa 22.3") != std::string::npos) {
     EXPECT_TRUE(d.probe.quadOutlinesShowDiagonal);
+    EXPECT_EQ(d.probe.offsetUnitSteps, 4);
   }
   EXPECT_EQ(d.cures.outlinesAsLines, d.probe.quadOutlinesShowDiagonal || !d.probe.linesCoverTheirQuad) << d.Report();
 }

@@ -68,15 +68,15 @@ void Unmap(GLuint b) {
 // needs short draws, kOutlineVertices.
 int OutlineDrawVertices(long long count);
 
-// Polygon edges, three corner indices each (CEdgeLines::AppendPolygonEdges),
+// Polygons' fan triangles (CEdgeLines::AppendPolygonEdges), their edges
 // drawn as lines by `lines`.
 void DrawPolygonEdges(const CEdgeLines& lines, const std::vector<unsigned>& edges, const std::vector<EdgeBox>& boxes) {
-  lines.Draw(static_cast<long long>(edges.size() / 3), &boxes, 0, [&](long long q, long long n) {
-    const long long indices = 3 * n;
-    const long long most = std::max(3, OutlineDrawVertices(indices) / 3 * 3);
+  lines.Draw(static_cast<long long>(edges.size() / kEdgeCorners), &boxes, 0, [&](long long q, long long n) {
+    const long long indices = kEdgeCorners * n;
+    const long long most = std::max(kEdgeCorners, OutlineDrawVertices(indices) / kEdgeCorners * kEdgeCorners);
     for (long long v = 0; v < indices; v += most)
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(std::min(most, indices - v)), GL_UNSIGNED_INT,
-                     edges.data() + 3 * q + v);
+      glDrawElements(lines.Mode(), static_cast<GLsizei>(std::min(most, indices - v)), GL_UNSIGNED_INT,
+                     edges.data() + kEdgeCorners * q + v);
   });
 }
 

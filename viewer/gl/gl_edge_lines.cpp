@@ -19,9 +19,15 @@ namespace {
 // The corner's clip position, and its colour as the fixed pipeline lights
 // it: the scenes light with the global ambient light alone (no lamp is ever
 // enabled), so a lit colour is the material's scene colour.
-const char* const kVertexShader = R"(#version 150 compatibility
+const char* const kVertexShader = R"(
 uniform bool uLit;
+#ifdef CORNER_IDS
+flat out int vId;  // which corner: polygon edges are told by it
+#endif
 void main() {
+#ifdef CORNER_IDS
+  vId = gl_VertexID;
+#endif
   gl_Position = ftransform();
   gl_FrontColor = clamp(uLit ? gl_FrontLightModelProduct.sceneColor : gl_Color, 0.0, 1.0);
 }
@@ -198,11 +204,12 @@ void main() {
 }
 )";
 
-// One edge of a polygon: its two ends, then the third corner of the
-// triangle of the driver's fan that draws it.
-const char* const kEdgesIn = "layout(triangles) in;\n";
+// A triangle of the driver's fan of a polygon, its corners 0, 2 and 4 in
+// the driver's order; the corner after each is that corner again where
+// the edge from it is one of the polygon's.
+const char* const kEdgesIn = "layout(triangles_adjacency) in;\nflat in int vId[];\n";
 const char* const kEdgesMain = R"(
-void main() { Triangle(0, 1, 2, true, false, false, gl_in[0].gl_FrontColor); }
+void main() { Triangle(0, 2, 4, vId[1] == vId[0], vId[3] == vId[2], vId[5] == vId[4], gl_in[0].gl_FrontColor); }
 )";
 
 const char* const kGeometryLines = R"(
@@ -271,7 +278,8 @@ Program Build(QOpenGLFunctions* f, bool quads, bool clipping, CEdgeLines::Shape 
   Program p;
   p.quads = quads;
   const bool edges = shape == CEdgeLines::kPolygonEdges;
-  const char* vertex[] = {kVertexShader};
+  const char* vertex[] = {edges ? "#version 150 compatibility\n#define CORNER_IDS\n" : "#version 150 compatibility\n",
+                          kVertexShader};
   const char* geometry[] = {clipping ? "#version 150 compatibility\n#define CLIPPING\n" : "#version 150 compatibility\n",
                             quads ? kGeometryQuads : kGeometryLines,
                             edges ? kEdgesIn : kQuadsIn,
@@ -279,7 +287,7 @@ Program Build(QOpenGLFunctions* f, bool quads, bool clipping, CEdgeLines::Shape 
                             quads ? kGeometryQuadsEdge : kGeometryLinesEdge,
                             edges ? kEdgesMain : kQuadsMain};
   const char* fragment[] = {kFragmentShader};
-  const GLuint shaders[3] = {Shader(f, GL_VERTEX_SHADER, vertex, 1), Shader(f, GL_GEOMETRY_SHADER, geometry, 6),
+  const GLuint shaders[3] = {Shader(f, GL_VERTEX_SHADER, vertex, 2), Shader(f, GL_GEOMETRY_SHADER, geometry, 6),
                              Shader(f, GL_FRAGMENT_SHADER, fragment, 1)};
   const bool compiled = shaders[0] && shaders[1] && shaders[2];
   GLuint program = compiled ? f->glCreateProgram() : 0;
@@ -364,8 +372,8 @@ void CEdgeLines::AppendBoxes(const float* vertices, int stride, long long quads,
 void CEdgeLines::AppendPolygonEdges(const float* vertices, const std::vector<int>& counts, unsigned base,
                                     std::vector<unsigned>& corners, std::vector<EdgeBox>& boxes) {
   // The driver fans a polygon of n corners into the triangles (i + 1, i + 2,
-  // 0), the first drawing the edges 0-1 and 1-2, the last also the edge
-  // n-1 to 0: each edge goes with its triangle's third corner.
+  // 0), each drawing its edge (i + 1, i + 2), the first also the edge 0-1,
+  // the last the edge n-1 to 0.
   const size_t start = corners.size();
   unsigned at = 0;
   for (int n : counts) {
@@ -374,17 +382,18 @@ void CEdgeLines::AppendPolygonEdges(const float* vertices, const std::vector<int
       continue;
     }
     const unsigned m = static_cast<unsigned>(n);
-    for (unsigned i = 0; i < m; ++i) {
-      const unsigned j = (i + 1) % m;
-      const unsigned third = i == 0 ? 2 : i + 1 < m ? 0 : m - 2;
-      for (unsigned k : {i, j, third}) corners.push_back(base + at + k);
+    for (unsigned i = 0; i + 2 < m; ++i) {
+      const unsigned a = base + at + i + 1, b = a + 1, c = base + at;
+      const bool last = i + 3 == m, first = i == 0;
+      for (unsigned k : {a, a, b, last ? b : c, c, first ? c : a}) corners.push_back(k);
     }
     at += m;
   }
-  for (size_t e = start; e < corners.size(); e += 3 * kEdgeBoxQuads) {
+  constexpr size_t kRun = kEdgeCorners * kEdgeBoxQuads;
+  for (size_t t = start; t < corners.size(); t += kRun) {
     EdgeBox box;
-    const size_t end = std::min(corners.size(), e + 3 * kEdgeBoxQuads);
-    for (size_t k = e; k < end; ++k) box.Add(vertices + 3 * static_cast<size_t>(corners[k] - base));
+    const size_t end = std::min(corners.size(), t + kRun);
+    for (size_t k = t; k < end; k += 2) box.Add(vertices + 3 * static_cast<size_t>(corners[k] - base));
     boxes.push_back(box);
   }
 }
@@ -459,7 +468,7 @@ void CEdgeLines::Draw(long long quads, const std::vector<EdgeBox>* boxes, long l
 }
 
 GLenum CEdgeLines::Mode() const {
-  if (m_shape == kPolygonEdges) return m_program != 0 ? GL_TRIANGLES : GL_POLYGON;
+  if (m_shape == kPolygonEdges) return m_program != 0 ? GL_TRIANGLES_ADJACENCY : GL_POLYGON;
   return m_program != 0 ? GL_LINES_ADJACENCY : GL_QUADS;
 }
 

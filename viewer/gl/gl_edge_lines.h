@@ -19,9 +19,9 @@
 //
 // A scope: while it lives, the quads' vertices are drawn with Mode(), four
 // a quad in their order; its end puts back the program and modes it
-// changed. Polygons (closed outlines) go the same way, an edge at a time:
-// its two ends and the third corner of the triangle the driver's fan draws
-// it in (AppendPolygonEdges), offset by that triangle's slope. Where the driver's cures do not ask for it (outlinesAsLines:
+// changed. Polygons (closed outlines) go the same way, as the triangles of
+// the driver's fan with the polygon's edges among theirs marked
+// (AppendPolygonEdges), each edge offset by its triangle's slope. Where the driver's cures do not ask for it (outlinesAsLines:
 // on llvmpipe the polygon mode gives the same pixels no slower), or the
 // state is not one the program reproduces (a list being compiled, a
 // polygon mode other than GL_LINE, culling, a colour material, a program
@@ -47,6 +47,8 @@ struct EdgeBox {
   void Add(const float* p);
 };
 constexpr int kEdgeBoxQuads = 32;
+// Corner indices a triangle of a polygon's fan (GL_TRIANGLES_ADJACENCY).
+constexpr int kEdgeCorners = 6;
 
 class CEdgeLines {
  public:
@@ -56,8 +58,8 @@ class CEdgeLines {
   CEdgeLines(const CEdgeLines&) = delete;
   CEdgeLines& operator=(const CEdgeLines&) = delete;
 
-  // GL_LINES_ADJACENCY (GL_TRIANGLES for polygon edges), or GL_QUADS
-  // (GL_POLYGON) where the outlines stay polygons.
+  // GL_LINES_ADJACENCY (GL_TRIANGLES_ADJACENCY for polygon edges), or
+  // GL_QUADS (GL_POLYGON) where the outlines stay polygons.
   GLenum Mode() const;
   bool AsLines() const { return m_program != 0; }
 
@@ -65,14 +67,15 @@ class CEdgeLines {
   // corner to the next (the position first), appended to `boxes`: one a
   // kEdgeBoxQuads quads.
   static void AppendBoxes(const float* vertices, int stride, long long quads, std::vector<EdgeBox>& boxes);
-  // The edges of polygons of counts[i] corners each, one after the other
-  // in `vertices` (three floats a corner), as three corner indices an edge
-  // appended to `corners`, `base` added to each; their boxes, one a
-  // kEdgeBoxQuads edges, to `boxes`. A polygon of fewer than three corners
-  // has none.
+  // The fan triangles of polygons of counts[i] corners each, one after the
+  // other in `vertices` (three floats a corner), as kEdgeCorners corner
+  // indices a triangle appended to `corners`, `base` added to each: a
+  // corner, then that corner again where the edge from it to the next is
+  // drawn, else another. Their boxes, one a kEdgeBoxQuads triangles, to
+  // `boxes`. A polygon of fewer than three corners has none.
   static void AppendPolygonEdges(const float* vertices, const std::vector<int>& counts, unsigned base,
                                  std::vector<unsigned>& corners, std::vector<EdgeBox>& boxes);
-  // Draws `quads` quads (or polygon edges) by `draw(first, count)` (quads
+  // Draws `quads` quads (or fan triangles) by `draw(first, count)` (quads
   // of the caller's draw) in runs, each with the program its box asks for; quad 0 is quad
   // `boxFirst` of the quads `boxes` bound (none: every run may cross the
   // view volume). As polygons, one call of them all.

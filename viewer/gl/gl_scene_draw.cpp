@@ -462,11 +462,19 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
     return DisplacedShellCorners(p, d.m_aElems4[static_cast<size_t>(i)].n, displacementFactor, m_nodeIndex);
   };
   if (CGlDriver::Cures().outlinesAsLines) {
-    // Staged, so that their outlines go as lines, from a list's buffers too;
-    // the colour is the triangles' one.
+    // Staged, so that their outlines go as lines, from a list's buffers too.
+    // Their colour is set in a line of one vertex, which draws nothing: a
+    // list drops an empty primitive's colour (the triangles' one when there
+    // are none), and then the same colour set outside as already set.
     CQuadStaging shells(CQuadStaging::kOutlined);
     for (int i = 0; i < n4; ++i) {
       if (!shell(i)) continue;
+      if (shells.Count() == 0) {
+        glBegin(GL_LINES);
+        SetLineColour(settings.lcolor);
+        Vertex(p[0]);
+        glEnd();
+      }
       shells.Add(p);
       if (shells.Full()) {
         shells.Draw(0, shells.Count());

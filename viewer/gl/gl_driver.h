@@ -43,10 +43,12 @@ struct GlDriverCures {
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,
   // bench/README.md "Drivers").
   bool cutOutlineDraws = false;
-  // Outlines of quads drawn as lines by a geometry shader (CEdgeLines), not
-  // as quads in line mode: where the probe finds the driver drawing a quad
-  // in line mode with the inner edge of its triangles (zink of 22.3.6 over
-  // lavapipe: stray lines across slabs, SceneViewTest.StencilOutlinesGiveTheSameSilhouette),
+  // Outlines of quads and polygons (members' faces, shells, closed
+  // outlines) drawn as lines by a geometry shader (CEdgeLines), not in line
+  // mode: where the probe finds the driver drawing a quad in line mode with
+  // the inner edge of its triangles (zink of 22.3.6 over lavapipe: stray
+  // lines across slabs, round column caps drawn as fans; the 40 pictures
+  // from 34 outside the picture rule to 2, one pixel each),
   // or its lines off the pixels of their 1-pixel quad (softpipe: the
   // outlines then fall on llvmpipe's, the 22 pictures of bench_gl
   // --pictures 0.7-4 % off instead of 0.7-6.7 %). Not on llvmpipe: the same

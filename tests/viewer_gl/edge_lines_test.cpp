@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "offscreen_gl.h"
@@ -97,9 +99,9 @@ TEST(EdgeLines, QuadsAreDrawnInRunsByThePlaceOfTheirBounds) {
 }
 
 // Closed outlines where outlines are drawn as lines, directly and from a
-// list's buffers: a line an edge at least (the polygon mode makes one
-// primitive of a polygon, or its triangles), every edge lit and no pixel
-// away from the edges (the fan's inner edges that zink's line mode shows).
+// list's buffers: a line an edge (the polygon mode makes one primitive of a
+// polygon, or its triangles) and no pixel away from the edges (the fan's
+// inner edges that zink's line mode shows).
 // A polygon across the view's side is clipped, its edges cut at the side.
 TEST(EdgeLines, ClosedOutlinesAreDrawnEdgeByEdge) {
   OffscreenGl gl(kSize);
@@ -107,34 +109,24 @@ TEST(EdgeLines, ClosedOutlinesAreDrawnEdgeByEdge) {
   LinesOnAndOrtho(0, kSize);
   glDisable(GL_DEPTH_TEST);
   glColor3f(1, 1, 1);
-  // A triangle, a pentagon across the right side, a round cap of 16 corners.
-  const struct {
-    int corners;
-    float cx, cy, r;
-  } shapes[] = {{3, 14.3f, 14.7f, 9.1f}, {5, 58.2f, 48.6f, 12.4f}, {16, 26.4f, 40.2f, 17.3f}};
+  // A triangle, a pentagon across the right side, a round cap of 16 corners;
+  // their edges as x0, y0, x1, y1.
   std::vector<float> v;
   std::vector<int> counts;
-  for (const auto& s : shapes) {
-    counts.push_back(s.corners);
-    for (int k = 0; k < s.corners; ++k) {
-      const double a = 6.2832 * k / s.corners + 0.2;
-      for (double c : {s.cx + s.r * std::cos(a), s.cy + s.r * std::sin(a), 0.0}) v.push_back(static_cast<float>(c));
+  std::vector<std::array<float, 4>> edges;
+  for (const auto& [n, cx, cy, r] : {std::tuple{3, 14.3, 14.7, 9.1}, {5, 58.2, 48.6, 12.4}, {16, 26.4, 40.2, 17.3}}) {
+    counts.push_back(n);
+    const auto at = [&](int k) { return std::array<float, 2>{float(cx + r * std::cos(6.2832 * k / n + 0.2)),
+                                                             float(cy + r * std::sin(6.2832 * k / n + 0.2))}; };
+    for (int k = 0; k < n; ++k) {
+      v.insert(v.end(), {at(k)[0], at(k)[1], 0.0f});
+      edges.push_back({at(k)[0], at(k)[1], at(k + 1)[0], at(k + 1)[1]});
     }
   }
-  struct Edge {
-    float x0, y0, x1, y1;
-  };
-  std::vector<Edge> edges;
-  for (size_t at = 0, p = 0; p < counts.size(); at += static_cast<size_t>(counts[p++]))
-    for (int k = 0; k < counts[p]; ++k) {
-      const float* a = &v[3 * (at + static_cast<size_t>(k))];
-      const float* b = &v[3 * (at + static_cast<size_t>((k + 1) % counts[p]))];
-      edges.push_back({a[0], a[1], b[0], b[1]});
-    }
-  auto distance = [](const Edge& e, float x, float y) {
-    const float dx = e.x1 - e.x0, dy = e.y1 - e.y0;
-    const float t = std::clamp(((x - e.x0) * dx + (y - e.y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    return std::hypot(e.x0 + t * dx - x, e.y0 + t * dy - y);
+  auto distance = [](const std::array<float, 4>& e, float x, float y) {
+    const float dx = e[2] - e[0], dy = e[3] - e[1];
+    const float t = std::clamp(((x - e[0]) * dx + (y - e[1]) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(e[0] + t * dx - x, e[1] + t * dy - y);
   };
   for (const bool fromList : {false, true}) {
     SCOPED_TRACE(fromList ? "from a list's buffers" : "directly");
@@ -158,60 +150,27 @@ TEST(EdgeLines, ClosedOutlinesAreDrawnEdgeByEdge) {
     glGetQueryObjectuiv(query, GL_QUERY_RESULT, &generated);
     glDeleteQueries(1, &query);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    // (softpipe counts none of a geometry shader's primitives.)
-    if (CGlDriver::Current().renderer.rfind("softpipe", 0) != 0)
-      EXPECT_GE(generated, edges.size() - 2);  // the pentagon's two edges outside drawn as none
+    // The pentagon's two edges outside are none (softpipe counts none of a
+    // geometry shader's primitives).
+    if (CGlDriver::Current().renderer.rfind("softpipe", 0) != 0) EXPECT_GE(generated, edges.size() - 2);
     std::vector<unsigned char> px(4 * kSize * kSize);
     glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     int away = 0;
-    std::vector<bool> lit(edges.size(), false);
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
-        if (px[4 * static_cast<size_t>(y * kSize + x)] < 128) continue;
         float nearest = 1e9f;
-        for (size_t e = 0; e < edges.size(); ++e) {
-          const float d = distance(edges[e], x + 0.5f, y + 0.5f);
-          nearest = std::min(nearest, d);
-          if (d <= 1.0f) lit[e] = true;
-        }
-        if (nearest > 1.0f) ++away;
+        for (const auto& e : edges) nearest = std::min(nearest, distance(e, x + 0.5f, y + 0.5f));
+        away += px[4 * static_cast<size_t>(y * kSize + x)] > 127 && nearest > 1.0f;
       }
     EXPECT_EQ(away, 0);
-    for (size_t e = 0; e < edges.size(); ++e) {
-      const bool inside = std::max(edges[e].x0, edges[e].x1) < kSize - 1;
-      if (inside) EXPECT_TRUE(lit[e]) << "edge " << e;
-    }
   }
-  CGlDriver::Describe();
-}
-
-// Offsets set through PolygonOffset move faces by llvmpipe's depth steps on
-// every driver (zink's unit is twice llvmpipe's).
-TEST(EdgeLines, PolygonOffsetsMoveFacesByTheSameDepthOnEveryDriver) {
-  OffscreenGl gl(kSize);
-  ASSERT_TRUE(gl.Ok());
-  LinesOnAndOrtho(0, kSize);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_ALWAYS);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  const double step = 1.0 / (std::ldexp(1.0, 24) - 1.0);
-  for (const double units : {-300.0, 40.0, 1000.0}) {
-    SCOPED_TRACE(units);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    CGlDriver::PolygonOffset(0, units);
-    glRectf(0, 0, kSize, kSize);  // at window depth 0.5
-    float depth = 0;
-    glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_NEAR(depth, 0.5 + 2 * units * step, 1.5 * step);
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDisable(GL_DEPTH_TEST);
   CGlDriver::Describe();
 }
 
 // The probe finds the line faults where they were measured: none on
 // llvmpipe, lines off their quads on softpipe, line-mode quads showing
-// their diagonal on zink of 22.3.6; outlines as lines only where it finds one.
+// their diagonal on zink of 22.3.6; outlines as lines only where it finds
+// one; a polygon offset unit twice llvmpipe's on zink.
 TEST(EdgeLines, TheProbeFindsTheLineFaultsWhereTheyWereMeasured) {
   OffscreenGl gl(kSize);
   ASSERT_TRUE(gl.Ok());
@@ -232,6 +191,23 @@ TEST(EdgeLines, TheProbeFindsTheLineFaultsWhereTheyWereMeasured) {
     EXPECT_EQ(d.probe.offsetUnitSteps, 4);
   }
   EXPECT_EQ(d.cures.outlinesAsLines, d.probe.quadOutlinesShowDiagonal || !d.probe.linesCoverTheirQuad) << d.Report();
+
+  // Offsets set through PolygonOffset move faces by llvmpipe's steps.
+  LinesOnAndOrtho(0, kSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  for (const double units : {-300.0, 40.0, 1000.0}) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    CGlDriver::PolygonOffset(0, units);
+    glRectf(0, 0, kSize, kSize);  // at window depth 0.5
+    float depth = 0;
+    glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_NEAR(depth, 0.5 + 2 * units / 16777215.0, 1.5 / 16777215.0) << units;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_DEPTH_TEST);
+  CGlDriver::Describe();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "resultsviewer/ui_hooks.h"
 #include "viewer/gl/cjk_font.h"
 #include "viewer/gl/first_picture.h"
+#include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_material.h"
 #include "viewer/gl/gl_primitives.h"
 #include "viewer/gl/splash_dlg.h"
@@ -340,7 +341,7 @@ void QmView::BuildDiagramFaceList(const CContourBar* bar, double factor) {
   const CViewSettings& s = m_scene.settings;
   SetFlatMaterial(kFurtherColors[0]);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(static_cast<float>(s.pofactor), static_cast<float>(s.pounits));
+  CGlDriver::PolygonOffset(s.pofactor, s.pounits);
   glLineWidth(0.1f);
   DrawFaces(1, bar, factor, kFurtherColors[0], false, &m_diagramFacePlaces);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -355,7 +356,7 @@ void QmView::BuildEdgeLayer(const CContourBar* bar, double factor, bool solid, b
   // both made them fight for depth and broke the edges into dashes).
   const double k = overOffsetFaces ? 2.0 : 1.0;
   glEnable(GL_POLYGON_OFFSET_LINE);
-  glPolygonOffset(static_cast<float>(k * s.pofactor), static_cast<float>(k * s.pounits));
+  CGlDriver::PolygonOffset(k * s.pofactor, k * s.pounits);
   glLineWidth(0.1f);
   DrawLineItemsByValue(solid ? nullptr : bar);
   if (overOffsetFaces) {

@@ -13,16 +13,14 @@
 # the drawing and its pictures (scene, lists, cures, the example model and
 # runs with every diagram, the loading views), not the widget behaviour
 # (menus, dialogs, windows, mouse, status bar) that no driver changes.
-ov_softpipe_tests='^(DriverCures|SceneViewTest|ListBatches|PolygonRun|FaceStaging|OutlinedLayers|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
-# Faults of zink of Mesa 22.3.6 over lavapipe that no cure mends yet: zink
-# draws a quad or polygon in line mode with the inner edges of the
-# triangles it cuts it into (a line across the one-shell model's slab; the
-# diagonal through the middle of the extreme-coordinates model), which only
-# outlines drawn as lines avoid (the stencil outlines are line loops); and
-# with every cure off (the two tests of the plain path) its lists are
-# compiled, which in zink of 22.3.6 read freed memory (CGlDriver's
-# listsDrawnDirectly). bench/README.md "Drivers" has the figures.
-ov_zink_known='^(LoadTest\.KeywordFileLoadsInTheBackgroundAndIsDrawn|SceneViewTest\.ModelsOfExtremeCoordinatesShowWithTheAxisMark|DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
+ov_softpipe_tests='^(DriverCures|EdgeLines|SceneViewTest|ListBatches|PolygonRun|FaceStaging|OutlinedLayers|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
+# Faults of zink of Mesa 22.3.6 over lavapipe that no cure mends yet: with
+# every cure off (the two tests of the plain path) its lists are compiled,
+# which in zink of 22.3.6 read freed memory (CGlDriver's listsDrawnDirectly).
+# Its line-mode quads and polygons, which show the inner edges of the
+# triangles it cuts them into, are all drawn as lines (outlinesAsLines).
+# bench/README.md "Drivers" has the figures.
+ov_zink_known='^(DriverCures\.TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand|DriverCures\.ThePlainPathAtTenThousandElementsHoldsThePictureRule)$'
 
 # Runs ctest -L gui in BUILD_DIR under the environment given (with the
 # ctest options in OV_CTEST_SELECT), after checking with

@@ -29,29 +29,39 @@ TEST(DriverCures, EachWhereItsFaultLivesUnlessForced) {
   struct Case {
     const char *renderer, *version;
     const char* force;
-    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws, listsDrawnDirectly
+    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws, listsDrawnDirectly, outlinesAsLines
+    GlDriverProbe probe = {};
   };
+  GlDriverProbe diagonal, linesOff;
+  diagonal.ran = linesOff.ran = true;
+  diagonal.quadOutlinesShowDiagonal = true;
+  linesOff.linesCoverTheirQuad = false;
   const Case cases[] = {
-      {kLlvmpipe, kMesa22, nullptr, "1110"},
-      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "1110"},
-      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "1110"},
-      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "0101"},
-      {"zink Vulkan 1.4(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", "4.6 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "0100"},
-      {"zink (Intel)", "4.6 (Compatibility Profile) Mesa 24.2.8", nullptr, "0101"},
-      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", nullptr, "1100"},
-      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "1100"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", nullptr, "0000"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", "1111"},
-      {kLlvmpipe, kMesa22, "off", "0000"},
-      {kLlvmpipe, kMesa22, "cutOutlineDraws=off", "1100"},
-      {kLlvmpipe, kMesa22, "off,cutOutlineDraws=on,breakPolygonRuns=on", "1010"},
-      {kLlvmpipe, kMesa22, "off,on,stencilDrawnDirectly=off", "1011"},
-      {kLlvmpipe, kMesa22, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "1110"},
+      {kLlvmpipe, kMesa22, nullptr, "11100"},
+      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "11100"},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "11100"},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "01010"},
+      {"zink Vulkan 1.4(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", "4.6 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "01000"},
+      {"zink (Intel)", "4.6 (Compatibility Profile) Mesa 24.2.8", nullptr, "01010"},
+      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", nullptr, "11000"},
+      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "11000"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", nullptr, "00000"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", "11111"},
+      {kLlvmpipe, kMesa22, "off", "00000"},
+      {kLlvmpipe, kMesa22, "cutOutlineDraws=off", "11000"},
+      {kLlvmpipe, kMesa22, "off,cutOutlineDraws=on,breakPolygonRuns=on", "10100"},
+      {kLlvmpipe, kMesa22, "off,on,stencilDrawnDirectly=off", "10111"},
+      {kLlvmpipe, kMesa22, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "11100"},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "01011", diagonal},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "11101", linesOff},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", "outlinesAsLines=off", "11100", linesOff},
+      {kLlvmpipe, kMesa22, "outlinesAsLines=on", "11101"},
   };
   for (const Case& c : cases) {
-    const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, c.force);
+    const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, c.force, c.probe);
     std::string on;
-    for (bool flag : {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws, k.listsDrawnDirectly})
+    for (bool flag :
+         {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws, k.listsDrawnDirectly, k.outlinesAsLines})
       on += flag ? '1' : '0';
     EXPECT_EQ(on, c.on) << c.renderer << " / " << c.version << " / " << (c.force ? c.force : "-");
   }
@@ -117,7 +127,7 @@ std::vector<float> State() {
 }
 
 Frame Draw(const char* cures, int displayMode, bool stencil, bool surfaces, void (*model)(CDispModel&) = Model,
-           int size = kSize) {
+           int size = kSize, int zoom = 0) {
   // Null: the cures the driver gets.
   if (cures)
     setenv("OV_GL_CURES", cures, 1);
@@ -135,6 +145,7 @@ Frame Draw(const char* cures, int displayMode, bool stencil, bool surfaces, void
   scene.displayMode = displayMode;
   scene.settings.stencil = stencil ? 1 : 0;
   scene.surfacesOn = surfaces ? 1 : 0;
+  for (int i = 0; i < zoom; ++i) scene.Zoom(1);
   const SceneRect rect{0, 0, size, size};
   for (auto* px : {&out.first, &out.second}) {
     scene.SetProjection(doc, 0, 0, 0, rect, false);
@@ -180,7 +191,18 @@ TEST(DriverCures, TheProbeReadsTheSplitAndLeavesTheState) {
   }
 }
 
+// Every cure off but outlinesAsLines, which moves the outlines' pixels on
+// purpose where the driver gets it (onto llvmpipe's): as the driver has it.
+std::string PlainCures() {
+  {
+    OffscreenGl gl(kSize);
+    if (gl.Ok()) CGlDriver::Describe();
+  }
+  return CGlDriver::Cures().outlinesAsLines ? "off,outlinesAsLines=on" : "off";
+}
+
 TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {
+  const std::string plain = PlainCures();
   struct Case {
     int displayMode;
     bool stencil, surfaces;
@@ -189,7 +211,7 @@ TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {
                         {2, false, true}, {2, true, true}, {0, false, false}};
   for (const Case& c : cases) {
     const Frame on = Draw(nullptr, c.displayMode, c.stencil, c.surfaces);
-    const Frame off = Draw("off", c.displayMode, c.stencil, c.surfaces);
+    const Frame off = Draw(plain.c_str(), c.displayMode, c.stencil, c.surfaces);
     ASSERT_FALSE(on.first.empty());
     const std::string what = "mode " + std::to_string(c.displayMode) + (c.stencil ? " stencil" : "") +
                              (c.surfaces ? "" : " wireframe");
@@ -271,14 +293,43 @@ void TenThousandElements(CDispModel& m) {
 // stencil outlines.
 TEST(DriverCures, ThePlainPathAtTenThousandElementsHoldsThePictureRule) {
   constexpr int kLarge = 400;
+  const std::string plainCures = PlainCures();
   for (int mode : {0, 1, 2})
     for (bool stencil : {false, true}) {
       const Frame cured = Draw(nullptr, mode, stencil, true, TenThousandElements, kLarge);
-      const Frame plain = Draw("off", mode, stencil, true, TenThousandElements, kLarge);
+      const Frame plain = Draw(plainCures.c_str(), mode, stencil, true, TenThousandElements, kLarge);
       ASSERT_FALSE(cured.second.empty());
       for (const auto* px : {&plain.first, &plain.second})
         EXPECT_TRUE(WithinPictureRule(RgbaView(cured.second, kLarge, kLarge), RgbaView(*px, kLarge, kLarge)))
             << "mode " << mode << (stencil ? " stencil" : "");
+    }
+}
+
+// Outlines as lines (a geometry shader outlining each quad's triangles as
+// the polygon pipeline does, clipping those that cross the view volume)
+// against the polygon mode, on a driver whose line-mode quads the probe
+// finds sound: the whole model and zoomed in until its quads cross the
+// sides, in each display, within the picture rule.
+TEST(DriverCures, OutlinesAsLinesGiveThePolygonModesPixels) {
+  {
+    OffscreenGl gl(kSize);
+    ASSERT_TRUE(gl.Ok());
+    CGlDriver::Describe();
+  }
+  const GlDriverProbe& probe = CGlDriver::Current().probe;
+  if (probe.quadOutlinesShowDiagonal || !probe.linesCoverTheirQuad)
+    GTEST_SKIP() << "its line-mode quads are not the reference: " << CGlDriver::Current().Report();
+  constexpr int kLarge = 240;
+  for (int zoom : {0, 2})
+    for (int mode : {0, 1, 2}) {
+      const Frame lines = Draw("outlinesAsLines=on", mode, false, true, TenThousandElements, kLarge, zoom);
+      const Frame quads = Draw("outlinesAsLines=off", mode, false, true, TenThousandElements, kLarge, zoom);
+      ASSERT_FALSE(lines.second.empty());
+      EXPECT_NE(quads.first, std::vector<unsigned char>(quads.first.size(), quads.first[0])) << "nothing drawn";
+      for (const auto* px : {&lines.first, &lines.second})
+        EXPECT_TRUE(WithinPictureRule(RgbaView(quads.second, kLarge, kLarge), RgbaView(*px, kLarge, kLarge)))
+            << "mode " << mode << " zoom " << zoom;
+      EXPECT_EQ(lines.state, quads.state) << "mode " << mode << " zoom " << zoom;
     }
 }
 

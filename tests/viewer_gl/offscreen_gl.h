@@ -41,11 +41,18 @@ class OffscreenGl {
 };
 
 // The driver's cures on while it lives (a context current): for checks of
-// pictures that the cures make on the driver they were measured on.
+// pictures that the cures make on the driver they were measured on. Where
+// the probe finds the driver's line-mode quads faulty, outlines as lines
+// stay off: they draw llvmpipe's outlines, not the compiled lists' ones.
 struct CuresOn {
   CuresOn() {
     setenv("OV_GL_CURES", "on", 1);
     CGlDriver::Describe();
+    const GlDriverProbe& probe = CGlDriver::Current().probe;
+    if (probe.quadOutlinesShowDiagonal || !probe.linesCoverTheirQuad) {
+      setenv("OV_GL_CURES", "on,outlinesAsLines=off", 1);
+      CGlDriver::Describe();
+    }
   }
   ~CuresOn() {
     unsetenv("OV_GL_CURES");

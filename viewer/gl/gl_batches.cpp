@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "viewer/gl/gl_driver.h"
+#include "viewer/gl/gl_edge_lines.h"
 #include "viewer/gl/gl_errors.h"
 
 namespace {
@@ -43,9 +45,52 @@ void glBufferSubData(GLenum target, GLintptr at, GLsizeiptr bytes, const void* d
   if (QOpenGLFunctions* f = BufferFunctions()) f->glBufferSubData(target, at, bytes, data);
 }
 
+// The contents of buffer `b` of `bytes` mapped for reading, or null where
+// the context cannot map it; Unmap ends it.
+const float* MapForReading(GLuint b, size_t bytes) {
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (!context || b == 0 || context->format().version() < qMakePair(3, 0)) return nullptr;
+  QOpenGLExtraFunctions* f = context->extraFunctions();
+  f->glBindBuffer(GL_ARRAY_BUFFER, b);
+  const void* p = f->glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+  f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (!p) DrainGlErrors("glMapBufferRange");
+  return static_cast<const float*>(p);
+}
+void Unmap(GLuint b) {
+  QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+  f->glBindBuffer(GL_ARRAY_BUFFER, b);
+  f->glUnmapBuffer(GL_ARRAY_BUFFER);
+  f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Vertices per draw of outlines: as many as asked, or where the driver
+// needs short draws, kOutlineVertices.
+int OutlineDrawVertices(long long count);
+
+// Polygons' fan triangles (CEdgeLines::AppendPolygonEdges), their edges
+// drawn as lines by `lines`.
+void DrawPolygonEdges(const CEdgeLines& lines, const std::vector<unsigned>& edges, const std::vector<EdgeBox>& boxes) {
+  lines.Draw(static_cast<long long>(edges.size() / kEdgeCorners), &boxes, 0, [&](long long q, long long n) {
+    const long long indices = kEdgeCorners * n;
+    const long long most = std::max(kEdgeCorners, OutlineDrawVertices(indices) / kEdgeCorners * kEdgeCorners);
+    for (long long v = 0; v < indices; v += most)
+      glDrawElements(lines.Mode(), static_cast<GLsizei>(std::min(most, indices - v)), GL_UNSIGNED_INT,
+                     edges.data() + kEdgeCorners * q + v);
+  });
+}
+
 // Polygons of one draw (OpenGL 1.4); one draw a polygon where the context
-// has none.
-void DrawPolygons(const std::vector<int>& firsts, const std::vector<int>& counts) {
+// has none. Their `edges` instead where outlines are drawn as lines.
+void DrawPolygons(const std::vector<int>& firsts, const std::vector<int>& counts, const std::vector<unsigned>& edges,
+                  const std::vector<EdgeBox>& boxes) {
+  if (!edges.empty()) {
+    const CEdgeLines lines(CEdgeLines::kPolygonEdges);
+    if (lines.AsLines()) {
+      DrawPolygonEdges(lines, edges, boxes);
+      return;
+    }
+  }
   using MultiDraw = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
   QOpenGLContext* context = QOpenGLContext::currentContext();
   const auto multi = context ? reinterpret_cast<MultiDraw>(context->getProcAddress("glMultiDrawArrays")) : nullptr;
@@ -95,12 +140,22 @@ const std::vector<GLuint>& FaceTriangles(int faces) {
   return SplitTriangles(indices, faces, {1, 2, 0, 2, 3, 0});
 }
 
+int OutlineDrawVertices(long long count) {
+  return CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : static_cast<int>(std::min<long long>(count, 1 << 30));
+}
+
 // Quads [first / 4, (first + count) / 4) of the vertex array, in the
-// polygon mode set. Outlines go through the driver's primitive pipeline,
-// whose cost grows with the vertices of one draw: small draws keep it flat.
-void DrawOutlineQuads(int first, int count) {
-  const int most = CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : count;
-  for (int v = 0; v < count; v += most) glDrawArrays(GL_QUADS, first + v, std::min(most, count - v));
+// polygon mode set: outlines as lines where they can be (CEdgeLines), by
+// the runs of `boxes` from quad `boxFirst`. Outlines go through the
+// driver's primitive pipeline, whose cost grows with the vertices of one
+// draw: small draws keep it flat.
+void DrawOutlineQuads(int first, int count, const std::vector<EdgeBox>* boxes, long long boxFirst) {
+  const CEdgeLines edges;
+  edges.Draw(count / 4, boxes, boxFirst, [&](long long q, long long n) {
+    const int vertices = static_cast<int>(4 * n), most = OutlineDrawVertices(vertices);
+    for (int v = 0; v < vertices; v += most)
+      glDrawArrays(edges.Mode(), first + static_cast<int>(4 * q) + v, std::min(most, vertices - v));
+  });
 }
 
 // A buffer holding `bytes` of `data` bound to `target`, or where `fill`
@@ -188,6 +243,7 @@ int CListBatches::UserBlock(Parts& p, unsigned buffer, int owners) {
 }
 
 void CListBatches::RetireShared() {
+  m_sharedBoxes.reset();
   m_shared.push_back(m_sharedCorners);
   m_sharedCorners = 0;
   for (unsigned& b : m_shared) {
@@ -218,6 +274,7 @@ void CListBatches::DeleteAll() {
 
 void CListBatches::Forget() {
   m_lists.clear();
+  m_sharedBoxes.reset();
   m_shared.clear();
   m_nShared = 0;
   m_sharedCorners = 0;
@@ -245,6 +302,11 @@ bool CListBatches::ShareQuads(long long corners, const std::function<void(float*
   chunk = std::vector<float>();
   if (m_sharedCorners == 0) return false;
   m_nSharedCorners = corners;
+  // The runs' bounds, from the corners read back where the driver maps
+  // their buffer (none otherwise: every run is drawn as one that may cross
+  // the view volume).
+  auto boxes = std::make_shared<std::vector<EdgeBox>>();
+  const float* mapped = MapForReading(m_sharedCorners, static_cast<size_t>(corners) * cornerBytes);
   std::vector<GLuint> some;
   for (long long first = 0; first < indices; first += kBufferVertices) {
     const int n = static_cast<int>(std::min<long long>(kBufferVertices, indices - first));
@@ -252,12 +314,23 @@ bool CListBatches::ShareQuads(long long corners, const std::function<void(float*
     fillIndices(some.data(), first, n);
     const bool within =
         std::all_of(some.begin(), some.end(), [&](GLuint i) { return static_cast<long long>(i) < corners; });
+    // kBufferVertices is a whole number of runs: each chunk starts one.
+    for (int q = 0; mapped && within && q < n / 4; q += kEdgeBoxQuads) {
+      EdgeBox box;
+      for (int v = 4 * q; v < std::min(n, 4 * (q + kEdgeBoxQuads)); ++v) box.Add(mapped + 3 * static_cast<size_t>(some[static_cast<size_t>(v)]));
+      boxes->push_back(box);
+    }
     const unsigned b = within ? NewBuffer(GL_ELEMENT_ARRAY_BUFFER, some.size() * sizeof(GLuint), some.data()) : 0;
     if (b == 0) {
+      if (mapped) Unmap(m_sharedCorners);
       RetireShared();
       return false;
     }
     m_shared.push_back(b);
+  }
+  if (mapped) {
+    Unmap(m_sharedCorners);
+    m_sharedBoxes = std::move(boxes);
   }
   m_nShared = indices;
   return true;
@@ -345,6 +418,11 @@ bool CListBatches::BuildDraws(const float* vertices, int first, int count, bool 
   return self->StageDraw(vertices + static_cast<size_t>(first) * 3, count, [&](Parts&, Part& part) {
     part.filled = filled && !lines;
     part.lines = lines;
+    if (!filled && !lines) {
+      auto boxes = std::make_shared<std::vector<EdgeBox>>();
+      CEdgeLines::AppendBoxes(vertices + static_cast<size_t>(first) * 3, 3, count / 4, *boxes);
+      part.boxes = std::move(boxes);
+    }
     if (part.filled && count / 4 > self->m_nFillQuads) self->m_nFillQuads = count / 4;
   });
 }
@@ -365,9 +443,24 @@ bool CListBatches::BuildDrawsPolygons(const float* vertices, const std::vector<i
       run.firsts.push_back(at);
       at += n;
     }
+    if (CGlDriver::Cures().outlinesAsLines)
+      CEdgeLines::AppendPolygonEdges(vertices, counts, static_cast<unsigned>(part.first), run.edges, run.boxes);
     part.polygons = static_cast<int>(p.runs.size());
     p.runs.push_back(std::move(run));
   });
+}
+
+bool CListBatches::DrawPolygonOutlines(const float* vertices, const std::vector<int>& counts) {
+  const CEdgeLines lines(CEdgeLines::kPolygonEdges);
+  if (!lines.AsLines()) return false;
+  std::vector<unsigned> edges;
+  std::vector<EdgeBox> boxes;
+  CEdgeLines::AppendPolygonEdges(vertices, counts, 0, edges, boxes);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, vertices);
+  DrawPolygonEdges(lines, edges, boxes);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  return true;
 }
 
 bool CListBatches::BuildDrawsShared(const std::vector<Range>& ranges, bool filled) {
@@ -401,6 +494,8 @@ bool CListBatches::BuildDrawsShared(const std::vector<Range>& ranges, bool fille
       part.first = at;
       part.count = n;
       part.filled = filled;
+      part.boxes = self->m_sharedBoxes;
+      part.boxFirst = v / 4;
       v += n;
     }
   }
@@ -429,6 +524,9 @@ bool CListBatches::BuildDrawsFaces(const float* vertices, int faces, bool colour
   part.block = static_cast<int>(p.blocks.size()) - 1;
   part.count = 4 * faces;
   part.faceFloats = floats;
+  auto boxes = std::make_shared<std::vector<EdgeBox>>();
+  CEdgeLines::AppendBoxes(vertices, floats, faces, *boxes);
+  part.boxes = std::move(boxes);
   std::copy(colour, colour + 3, part.colour);
   std::copy(normal, normal + 3, part.normal);
   self->m_nBuildFaces = std::max(self->m_nBuildFaces, faces);
@@ -479,6 +577,8 @@ bool CListBatches::BuildDrawsFaceOutlines(unsigned faces, const std::vector<Rang
       part.count = static_cast<int>(4 * (end - f));
       part.faceFloats = src.faceFloats;
       part.outline = true;
+      part.boxes = src.boxes;
+      part.boxFirst = f - d->first;
       f = end;
     }
   }
@@ -570,11 +670,21 @@ void CListBatches::DrawSharedQuads(const Part& part, unsigned corners, unsigned 
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   // Filled ones as quads, which a driver whose lists cut them otherwise
   // splits as its list playback does. Outlines as BuildDraws's.
-  const int most = !part.filled && CGlDriver::Cures().cutOutlineDraws ? kOutlineVertices : part.count;
-  for (int v = 0; v < part.count; v += most) {
-    const auto at = static_cast<uintptr_t>(part.first + v) * sizeof(GLuint);
-    glDrawRangeElements(GL_QUADS, 0, part.lastCorner, std::min(most, part.count - v), GL_UNSIGNED_INT,
-                        reinterpret_cast<const void*>(at));
+  auto drawRange = [&](GLenum mode, int first, int count, int most) {
+    for (int v = 0; v < count; v += most) {
+      const auto at = static_cast<uintptr_t>(first + v) * sizeof(GLuint);
+      glDrawRangeElements(mode, 0, part.lastCorner, std::min(most, count - v), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(at));
+    }
+  };
+  if (part.filled) {
+    drawRange(GL_QUADS, part.first, part.count, part.count);
+  } else {
+    const CEdgeLines edges;
+    edges.Draw(part.count / 4, part.boxes.get(), part.boxFirst, [&](long long q, long long n) {
+      drawRange(edges.Mode(), part.first + static_cast<int>(4 * q), static_cast<int>(4 * n),
+                OutlineDrawVertices(4 * n));
+    });
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -594,7 +704,7 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
       glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
       glEnableClientState(GL_VERTEX_ARRAY);
       glVertexPointer(3, GL_FLOAT, part.faceFloats * static_cast<GLsizei>(sizeof(float)), nullptr);
-      DrawOutlineQuads(part.first, part.count);
+      DrawOutlineQuads(part.first, part.count, part.boxes.get(), part.boxFirst);
       glDisableClientState(GL_VERTEX_ARRAY);
       glBindBuffer(GL_ARRAY_BUFFER, 0);
       return;
@@ -623,7 +733,7 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
       if (static_cast<size_t>(part.polygons) < p.runs.size()) {
         const Polygons& run = p.runs[static_cast<size_t>(part.polygons)];
         glVertexPointer(3, GL_FLOAT, 0, at(0));
-        DrawPolygons(run.firsts, run.counts);
+        DrawPolygons(run.firsts, run.counts, run.edges, run.boxes);
       }
     } else if (part.filled) {
       const int quads = part.count / 4;
@@ -636,7 +746,7 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     } else {
       glVertexPointer(3, GL_FLOAT, 0, at(0));
-      DrawOutlineQuads(part.first, part.count);
+      DrawOutlineQuads(part.first, part.count, part.boxes.get(), part.boxFirst);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -23,8 +23,11 @@
 // the global ambient light alone (no lamp is ever enabled), where a normal
 // changes no pixel; each draw leaves the last face's normal current.
 #pragma once
+#include "viewer/gl/gl_edge_lines.h"
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +61,9 @@ class CListBatches {
   // outlines: the driver's list would keep every vertex with the material
   // set inside its polygon).
   static bool BuildDrawsPolygons(const float* vertices, const std::vector<int>& counts);
+  // Draws such polygons from `vertices` as lines where their outlines are
+  // (CEdgeLines); false, with nothing drawn, where the caller draws them.
+  static bool DrawPolygonOutlines(const float* vertices, const std::vector<int>& counts);
   // The shared quads are replaced by `indices` / 4 new ones: `corners`
   // corners (three floats each), written by `fillCorners(out, first, n)`
   // (corners [first, first + n) into `out`), and four corner indices a
@@ -131,6 +137,10 @@ class CListBatches {
     int faceFloats = 0;
     float colour[3] = {};
     float normal[3] = {};
+    // Outlined quads: the bounds of their runs (CEdgeLines), the part's
+    // first quad being quad `boxFirst` of those they bound.
+    std::shared_ptr<const std::vector<EdgeBox>> boxes = nullptr;
+    long long boxFirst = 0;
   };
   // One buffer of vertices; where the driver gives no buffer, they are
   // kept here and drawn from client memory instead.
@@ -140,6 +150,9 @@ class CListBatches {
   };
   struct Polygons {
     std::vector<int> firsts, counts;
+    // Where outlines are drawn as lines: their edges (CEdgeLines) and bounds.
+    std::vector<unsigned> edges;
+    std::vector<EdgeBox> boxes;
   };
   struct Parts {
     std::vector<Part> parts;
@@ -186,6 +199,7 @@ class CListBatches {
   std::vector<unsigned> m_shared;  // buffers of the shared quads' indices, in order
   long long m_nShared = 0;         // shared indices
   unsigned m_sharedCorners = 0;    // buffer of the corners they index
+  std::shared_ptr<const std::vector<EdgeBox>> m_sharedBoxes;  // of the shared quads' runs
   long long m_nSharedCorners = 0;
   // Lists drawing from each shared buffer (current or replaced).
   std::unordered_map<unsigned, int> m_sharedUsers;

@@ -43,6 +43,20 @@ struct GlDriverCures {
   // cut into short ones. llvmpipe's and softpipe's line set-up (BM_DrawFrame,
   // bench/README.md "Drivers").
   bool cutOutlineDraws = false;
+  // Outlines of quads and polygons (members' faces, shells, closed
+  // outlines) drawn as lines by a geometry shader (CEdgeLines), not in line
+  // mode: where the probe finds the driver drawing a quad in line mode with
+  // the inner edge of its triangles (zink of 22.3.6 over lavapipe: stray
+  // lines across slabs, round column caps drawn as fans; the 40 pictures
+  // from 34 outside the picture rule to 2, one pixel each),
+  // or its lines off the pixels of their 1-pixel quad (softpipe: the
+  // outlines then fall on llvmpipe's, the 22 pictures of bench_gl
+  // --pictures 0.7-4 % off instead of 0.7-6.7 %). Not on llvmpipe: the same
+  // pixels either way (22.3.6 and 25.0.7: 20 of the 22 pictures identical,
+  // 1-3 pixels in the others), and the polygon pipeline is no slower there:
+  // the 10^6 redraw 5.38 s as quads, 5.87 s as lines (4.90 s where no quad
+  // needs clipping; bench/README.md "Drivers").
+  bool outlinesAsLines = false;
 };
 
 // What the probe of a context found: whether it ran, and whether a list
@@ -54,9 +68,28 @@ struct GlDriverCures {
 // llvmpipe of 22.3.6, z-fighting specks off every boundary in flagged
 // views, DriverCures.ThePlainPathAtTenThousandElementsHoldsThePictureRule).
 // Either split is plain OpenGL and costs the same: no flag forces it.
+//
+// And whether the driver's lines light the pixels that the quad 1 pixel
+// wide across their minor axis covers, away from their ends, as llvmpipe's
+// and zink's do; softpipe truncates their ends to whole pixels and misses
+// about a third of them. Outlines drawn as lines (CEdgeLines) are drawn as
+// such quads where they do not, so that their pixels are llvmpipe's.
+// And whether a quad drawn in line mode shows the diagonal its driver cut
+// it along (zink of 22.3.6): its outlines are then drawn as lines.
+// And how far one unit of polygon offset moves a face, in steps of a
+// 24-bit depth buffer: 2 on llvmpipe and softpipe of 22.3.6, 4 on zink of
+// 22.3.6 over lavapipe. Offsets are set in units of 2 (PolygonOffset), and
+// outlines drawn as lines take the driver's offset of the units set, so
+// that they keep to the faces they outline (on zink with the units as
+// given, the edge layers stood twice llvmpipe's offset off the faces, and
+// Varnek's cut-section diagrams' offset faces hid their inner edges once
+// they were drawn as lines).
 struct GlDriverProbe {
   bool ran = false;
   bool listSplitsQuadsAcross = false;
+  bool linesCoverTheirQuad = true;
+  bool quadOutlinesShowDiagonal = false;
+  int offsetUnitSteps = 2;
   double milliseconds = 0.0;
 };
 
@@ -71,13 +104,21 @@ class CGlDriver {
   static const CGlDriver& Current();
   static const GlDriverCures& Cures() { return Current().cures; }
   static bool ListsCutQuadsAcross() { return Current().probe.listSplitsQuadsAcross; }
+  // glPolygonOffset with `units` of the probe's default steps (Mesa's
+  // offset stage, on llvmpipe): the same depths where the driver's unit
+  // is another (zink of 22.3.6: the diagrams' offset faces over their
+  // edges otherwise).
+  static void PolygonOffset(double factor, double units);
   // Reads the current context's strings, probes it and reads OV_GL_CURES
   // again; with OV_GL_REPORT=1 writes Report() to standard error.
   static void Describe();
   // The cures of a driver; `force` is OV_GL_CURES (null: none). An item
   // it does not know is reported on standard error and ignored.
-  static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const char* force);
+  static GlDriverCures CuresFor(const std::string& renderer, const std::string& version, const char* force,
+                                const GlDriverProbe& probe = {});
   // One line: "OpenGL: RENDERER, VERSION; cures: NAME, ... (or none);
-  // lists cut quads along (1, 3) (or (0, 2)), probed in N ms".
+  // lists cut quads along (1, 3) (or (0, 2)), probed in N ms", with the
+  // pixel faults the probe found before "probed" (", lines off their
+  // quads", ", line-mode quads show their diagonal").
   std::string Report() const;
 };

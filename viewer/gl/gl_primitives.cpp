@@ -8,6 +8,7 @@
 
 #include "viewer/gl/gl_batches.h"
 #include "viewer/gl/gl_driver.h"
+#include "viewer/gl/gl_edge_lines.h"
 
 void Vertex(const double p[3]) { glVertex3d(p[0], p[1], p[2]); }
 
@@ -32,7 +33,12 @@ void CQuadStaging::Draw(int first, int count) const {
   }
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, m_aVertices.data());
-  glDrawArrays(GL_QUADS, 4 * first, 4 * count);
+  const CEdgeLines edges;
+  std::vector<EdgeBox> boxes;
+  if (edges.AsLines()) CEdgeLines::AppendBoxes(m_aVertices.data() + static_cast<size_t>(first) * 12, 3, count, boxes);
+  edges.Draw(count, &boxes, 0, [&](long long q, long long n) {
+    glDrawArrays(edges.Mode(), 4 * (first + static_cast<int>(q)), 4 * static_cast<int>(n));
+  });
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 

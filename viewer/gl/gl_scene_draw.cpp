@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_material.h"
 #include "viewer/gl/gl_outlined_layers.h"
 #include "viewer/gl/gl_primitives.h"
@@ -352,7 +353,10 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
   const int nl = std::min(d.m_nLines, static_cast<int>(d.m_aLines.size()));
   // Segments, or closed outlines, staged for a buffer draw: their first
   // line and colour key (the closed outlines' vertex counts in `counts`).
+  // Where outlines are drawn as lines, closed outlines are staged whatever
+  // the corners (without a key, each alone), so that they go as lines.
   const bool staging = key && m_bFromSharedCorners;
+  const bool stagingPolygons = staging || CGlDriver::Cures().outlinesAsLines;
   constexpr size_t kMostStaged = 3 * (1 << 16);
   std::vector<float> staged;
   std::vector<int> counts;
@@ -364,7 +368,8 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
     colour(stagedFirst, head);
     const int count = static_cast<int>(staged.size() / 3);
     const bool polygons = !counts.empty();
-    if (!(polygons ? CListBatches::BuildDrawsPolygons(staged.data(), counts)
+    if (!(polygons ? CListBatches::BuildDrawsPolygons(staged.data(), counts) ||
+                         CListBatches::DrawPolygonOutlines(staged.data(), counts)
                    : CListBatches::BuildDraws(staged.data(), 0, count, false, true))) {
       const float* v = staged.data();
       for (int n : polygons ? counts : std::vector<int>{count}) {
@@ -390,8 +395,11 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
     if (last >= nl) break;  // a primitive that runs past the array is not drawn
     if (select(i, l)) {
       const int w = l.nThick ? 3 : 1;
-      if (staging && (w != width || (code > 1) != !counts.empty() || key(l) != stagedKey ||
-                      staged.size() >= kMostStaged))
+      const bool stage = code > 1 ? stagingPolygons : staging;
+      const int lineKey = key ? key(l) : i;
+      // What is not staged is drawn after what is, in their order.
+      if (!stage || w != width || (code > 1) != !counts.empty() || lineKey != stagedKey ||
+          staged.size() >= kMostStaged)
         drawStaged();
       if (w != width) {
         run.End();
@@ -399,10 +407,10 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
         width = w;
       }
       double p[3];
-      if (staging) {
+      if (stage) {
         if (staged.empty()) {
           stagedFirst = i;
-          stagedKey = key(l);
+          stagedKey = lineKey;
         }
         for (long long k = i; k <= last; ++k) {
           ToScaled(d.m_aLines[static_cast<size_t>(k)].p, p);
@@ -449,13 +457,39 @@ void CGlScene::DrawElementEdges(double displacementFactor, unsigned faceList, co
   glEnd();
 
   const int n4 = std::min(d.m_nElems4, static_cast<int>(d.m_aElems4.size()));
-  begin(GL_QUADS);
-  for (int i = 0; i < n4; ++i) {
-    // Edges move by the nodes' own further values, whatever colours the corners.
-    if (!DisplacedShellCorners(p, d.m_aElems4[static_cast<size_t>(i)].n, displacementFactor, m_nodeIndex)) continue;
-    for (int k = 0; k < 4; ++k) glVertex3dv(p[k]);
+  // Edges move by the nodes' own further values, whatever colours the corners.
+  auto shell = [&](int i) {
+    return DisplacedShellCorners(p, d.m_aElems4[static_cast<size_t>(i)].n, displacementFactor, m_nodeIndex);
+  };
+  if (CGlDriver::Cures().outlinesAsLines) {
+    // Staged, so that their outlines go as lines, from a list's buffers too.
+    // Their colour is set in a line of one vertex, which draws nothing: a
+    // list drops an empty primitive's colour (the triangles' one when there
+    // are none), and then the same colour set outside as already set.
+    CQuadStaging shells(CQuadStaging::kOutlined);
+    for (int i = 0; i < n4; ++i) {
+      if (!shell(i)) continue;
+      if (shells.Count() == 0) {
+        glBegin(GL_LINES);
+        SetLineColour(settings.lcolor);
+        Vertex(p[0]);
+        glEnd();
+      }
+      shells.Add(p);
+      if (shells.Full()) {
+        shells.Draw(0, shells.Count());
+        shells.Clear();
+      }
+    }
+    shells.Draw(0, shells.Count());
+  } else {
+    begin(GL_QUADS);
+    for (int i = 0; i < n4; ++i) {
+      if (!shell(i)) continue;
+      for (int k = 0; k < 4; ++k) glVertex3dv(p[k]);
+    }
+    glEnd();
   }
-  glEnd();
 
   // The outlines of the faces along the members, as quads in line mode (a
   // triangle repeats its last corner) from client arrays.

@@ -169,7 +169,7 @@ void CGlScene::EdgeLayer(int flagFilter) {
   SetBlackEdgeMaterial();
   if (!m_pDoc || !settings.pmodel[1]) return;
   glEnable(GL_POLYGON_OFFSET_LINE);
-  glPolygonOffset(static_cast<float>(settings.pofactor), static_cast<float>(settings.pounits));
+  CGlDriver::PolygonOffset(settings.pofactor, settings.pounits);
   glLineWidth(0.1f);
   DrawLines(flagFilter, nullptr);
   DrawElementEdges(m_pDoc->m_dDispScale);

@@ -302,11 +302,13 @@ bool CListBatches::ShareQuads(long long corners, const std::function<void(float*
   chunk = std::vector<float>();
   if (m_sharedCorners == 0) return false;
   m_nSharedCorners = corners;
-  // The runs' bounds, from the corners read back where the driver maps
-  // their buffer (none otherwise: every run is drawn as one that may cross
-  // the view volume).
+  // The runs' bounds, for outlines drawn as lines, from the corners read
+  // back where the driver maps their buffer (none otherwise: every run is
+  // drawn as one that may cross the view volume).
   auto boxes = std::make_shared<std::vector<EdgeBox>>();
-  const float* mapped = MapForReading(m_sharedCorners, static_cast<size_t>(corners) * cornerBytes);
+  const float* mapped = CGlDriver::Cures().outlinesAsLines
+                            ? MapForReading(m_sharedCorners, static_cast<size_t>(corners) * cornerBytes)
+                            : nullptr;
   std::vector<GLuint> some;
   for (long long first = 0; first < indices; first += kBufferVertices) {
     const int n = static_cast<int>(std::min<long long>(kBufferVertices, indices - first));
@@ -418,7 +420,7 @@ bool CListBatches::BuildDraws(const float* vertices, int first, int count, bool 
   return self->StageDraw(vertices + static_cast<size_t>(first) * 3, count, [&](Parts&, Part& part) {
     part.filled = filled && !lines;
     part.lines = lines;
-    if (!filled && !lines) {
+    if (!filled && !lines && CGlDriver::Cures().outlinesAsLines) {
       auto boxes = std::make_shared<std::vector<EdgeBox>>();
       CEdgeLines::AppendBoxes(vertices + static_cast<size_t>(first) * 3, 3, count / 4, *boxes);
       part.boxes = std::move(boxes);
@@ -524,9 +526,11 @@ bool CListBatches::BuildDrawsFaces(const float* vertices, int faces, bool colour
   part.block = static_cast<int>(p.blocks.size()) - 1;
   part.count = 4 * faces;
   part.faceFloats = floats;
-  auto boxes = std::make_shared<std::vector<EdgeBox>>();
-  CEdgeLines::AppendBoxes(vertices, floats, faces, *boxes);
-  part.boxes = std::move(boxes);
+  if (CGlDriver::Cures().outlinesAsLines) {
+    auto boxes = std::make_shared<std::vector<EdgeBox>>();
+    CEdgeLines::AppendBoxes(vertices, floats, faces, *boxes);
+    part.boxes = std::move(boxes);
+  }
   std::copy(colour, colour + 3, part.colour);
   std::copy(normal, normal + 3, part.normal);
   self->m_nBuildFaces = std::max(self->m_nBuildFaces, faces);

@@ -13,7 +13,7 @@
 # the drawing and its pictures (scene, lists, cures, the example model and
 # runs with every diagram, the loading views), not the widget behaviour
 # (menus, dialogs, windows, mouse, status bar) that no driver changes.
-ov_softpipe_tests='^(DriverCures|EdgeLines|SceneViewTest|ListBatches|PolygonRun|FaceStaging|OutlinedLayers|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
+ov_softpipe_tests='^(DriverCures|EdgeLines|QuadLines|SceneViewTest|ListBatches|PolygonRun|FaceStaging|OutlinedLayers|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
 # Faults of zink of Mesa 22.3.6 over lavapipe that no cure mends yet: zink
 # draws a quad or polygon in line mode with the inner edges of the
 # triangles it cuts it into (a line across the one-shell model's slab; the

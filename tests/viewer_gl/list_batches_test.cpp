@@ -115,8 +115,8 @@ TEST(ListBatches, SharedRangesAndSegmentsDrawAsCompiledAndSharedBuffersGoWithThe
       }
       glEnd();
     }, [](const std::vector<float>& v) {
-      CQuadLines quads;  // as the scene draws segments
-      quads.On();
+      CQuadLines quads;  // as the scene draws segments, 3 pixels wide
+      quads.On(3.0f);
       glBegin(GL_LINES);
       for (size_t i = 0; i < v.size(); i += 3) glVertex3fv(v.data() + i);
       glEnd();

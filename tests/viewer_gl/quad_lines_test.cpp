@@ -22,25 +22,34 @@ struct Line {
 // Whether the quad `width` pixels wide across the line's minor axis covers
 // the pixel centre (x, y): 1, 0, or -1 where the centre lies so close to its
 // side, or to where the quad ends, that the rules of lines and quads may
-// part (a line lights its last pixels by the diamond rule).
-int Covers(const Line& l, float x, float y) {
+// part (a line lights its last pixels by the diamond rule). A centre right
+// on a side is llvmpipe's line's where `ties`: covered below and left of
+// the line.
+int Covers(const Line& l, float x, float y, bool ties) {
   const bool xMajor = std::fabs(l.x1 - l.x0) >= std::fabs(l.y1 - l.y0);
   const float a0 = xMajor ? l.x0 : l.y0, a1 = xMajor ? l.x1 : l.y1, b0 = xMajor ? l.y0 : l.x0,
               b1 = xMajor ? l.y1 : l.x1;
   const float along = xMajor ? x : y, across = xMajor ? y : x;
   const float lo = std::fmin(a0, a1), hi = std::fmax(a0, a1);
   if (along < lo - 1.5f || along > hi + 1.5f) return 0;
-  const float side = std::fabs(across - (b0 + (along - a0) * (b1 - b0) / (a1 - a0))) - 0.5f * l.width;
-  if (std::fabs(side) < 0.02f) return -1;
-  if (side > 0) return 0;
+  const float centre = b0 + (along - a0) * (b1 - b0) / (a1 - a0);
+  const float side = std::fabs(across - centre) - 0.5f * l.width;
+  bool inside = side < 0;
+  if (side == 0 && ties)
+    inside = across < centre;
+  else if (std::fabs(side) < 0.02f)
+    return -1;
+  if (!inside) return 0;
   return along < lo + 1.5f || along > hi - 1.5f ? -1 : 1;
 }
 
-// Segments of every slope, a 3-pixel one and one running off the view, and
-// a loop, compiled into a list (as the scene's lines are) with the line
-// walk's polygon mode, an offset and culling on: every pixel away from the
-// lines' ends is lit as the quads cover it, in the lit colour, and the
-// state comes back.
+// Segments of every slope, a 3-pixel one, one running off the view, two
+// through pixel centres, and a loop, compiled into a list (as the scene's
+// lines are) with the line walk's polygon mode, an offset and culling on:
+// every pixel away from the lines' ends is lit as the quads cover it, in
+// the lit colour, and the state comes back. Drivers that snap vertices to
+// a subpixel grid coarser than the quads' shift (llvmpipe, zink) may break
+// the ties of the centres on a side otherwise.
 TEST(QuadLines, LinesLightThePixelsTheirQuadsCoverButNearTheirEnds) {
   OffscreenGl gl(kSize);
   ASSERT_TRUE(gl.Ok());
@@ -66,7 +75,8 @@ TEST(QuadLines, LinesLightThePixelsTheirQuadsCoverButNearTheirEnds) {
 
   const std::vector<Line> segments = {{3.3f, 5.6f, 90.2f, 17.4f, 1}, {8.7f, 88.1f, 40.4f, 30.6f, 1},
                                       {60.2f, 3.9f, 71.6f, 61.3f, 1}, {12.4f, 60.2f, 84.6f, 82.7f, 3},
-                                      {-30.0f, 40.3f, 50.6f, 49.2f, 1}};
+                                      {-30.0f, 40.3f, 50.6f, 49.2f, 1}, {70.0f, 20.4f, 70.0f, 55.3f, 1},
+                                      {15.2f, 70.0f, 55.7f, 70.0f, 1}};
   const float loop[3][2] = {{20.6f, 20.3f}, {50.2f, 26.7f}, {30.3f, 50.8f}};
   const GLuint list = glGenLists(1);
   glNewList(list, GL_COMPILE);
@@ -94,6 +104,7 @@ TEST(QuadLines, LinesLightThePixelsTheirQuadsCoverButNearTheirEnds) {
   glDeleteLists(list, 1);
   if (!asQuads) GTEST_SKIP() << "no program for lines as quads: " << CGlDriver::Current().Report();
 
+  const bool ties = !CGlDriver::Current().probe.linesCoverTheirQuad;
   std::vector<Line> lines = segments;
   for (int k = 0; k < 3; ++k) lines.push_back({loop[k][0], loop[k][1], loop[(k + 1) % 3][0], loop[(k + 1) % 3][1], 1});
   std::vector<unsigned char> px(static_cast<size_t>(kSize) * kSize * 4);
@@ -105,7 +116,7 @@ TEST(QuadLines, LinesLightThePixelsTheirQuadsCoverButNearTheirEnds) {
       const bool on = p[0] != 0 || p[1] != 0 || p[2] != 0;
       int covered = 0;
       for (const Line& l : lines) {
-        const int c = Covers(l, x + 0.5f, y + 0.5f);
+        const int c = Covers(l, x + 0.5f, y + 0.5f, ties);
         if (c != 0) covered = covered == 0 ? c : std::min(covered, c);
       }
       if (on) {

@@ -29,12 +29,19 @@ void LineQuadCorner(vec4 p, vec4 colour) {
   gl_Position = p;
   EmitVertex();
 }
+// A side of the quad through pixel centres lights the pixels left of it and
+// below it (in the window's own rows), as llvmpipe's lines do (a line at
+// x = 100.0 lights column 99, drawn into a window or a framebuffer object);
+// the driver's triangles take the other side in one or both: so the quad
+// is drawn 1/1024 pixel down and to the left (less than llvmpipe's
+// subpixel step).
 void LineQuad(vec4 a, vec4 b, vec2 d, float width, vec4 ca, vec4 cb) {
   vec2 h = width * (abs(d.x) >= abs(d.y) ? vec2(0.0, uHalfPixel.y) : vec2(uHalfPixel.x, 0.0));
-  LineQuadCorner(vec4(a.xy - h, a.zw), ca);
-  LineQuadCorner(vec4(a.xy + h, a.zw), ca);
-  LineQuadCorner(vec4(b.xy - h, b.zw), cb);
-  LineQuadCorner(vec4(b.xy + h, b.zw), cb);
+  vec2 tie = uHalfPixel * (-1.0 / 512.0);
+  LineQuadCorner(vec4(a.xy + tie - h, a.zw), ca);
+  LineQuadCorner(vec4(a.xy + tie + h, a.zw), ca);
+  LineQuadCorner(vec4(b.xy + tie - h, b.zw), cb);
+  LineQuadCorner(vec4(b.xy + tie + h, b.zw), cb);
   EndPrimitive();
 }
 )";

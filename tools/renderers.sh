@@ -13,7 +13,7 @@
 # the drawing and its pictures (scene, lists, cures, the example model and
 # runs with every diagram, the loading views), not the widget behaviour
 # (menus, dialogs, windows, mouse, status bar) that no driver changes.
-ov_softpipe_tests='^(DriverCures|EdgeLines|SceneViewTest|ListBatches|PolygonRun|FaceStaging|OutlinedLayers|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
+ov_softpipe_tests='^(DriverCures|EdgeLines|QuadLines|SceneViewTest|ListBatches|PolygonRun|FaceStaging|OutlinedLayers|GlErrors|CameraTest|ExampleModelTest|PicturePinTest|LoadTest|GridDisplayTest|ListNamesTest|ExampleRunTest|InputModelTest)\.'
 # Faults of zink of Mesa 22.3.6 over lavapipe that no cure mends yet: with
 # every cure off (the two tests of the plain path) its lists are compiled,
 # which in zink of 22.3.6 read freed memory (CGlDriver's listsDrawnDirectly).

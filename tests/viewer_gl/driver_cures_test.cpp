@@ -29,7 +29,8 @@ TEST(DriverCures, EachWhereItsFaultLivesUnlessForced) {
   struct Case {
     const char *renderer, *version;
     const char* force;
-    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws, listsDrawnDirectly, outlinesAsLines
+    const char* on;  // breakPolygonRuns, stencilDrawnDirectly, cutOutlineDraws, listsDrawnDirectly, outlinesAsLines,
+                     // linesAsQuads
     GlDriverProbe probe = {};
   };
   GlDriverProbe diagonal, linesOff;
@@ -37,31 +38,33 @@ TEST(DriverCures, EachWhereItsFaultLivesUnlessForced) {
   diagonal.quadOutlinesShowDiagonal = true;
   linesOff.linesCoverTheirQuad = false;
   const Case cases[] = {
-      {kLlvmpipe, kMesa22, nullptr, "11100"},
-      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "11100"},
-      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "11100"},
-      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "01010"},
-      {"zink Vulkan 1.4(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", "4.6 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "01000"},
-      {"zink (Intel)", "4.6 (Compatibility Profile) Mesa 24.2.8", nullptr, "01010"},
-      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", nullptr, "11000"},
-      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "11000"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", nullptr, "00000"},
-      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", "11111"},
-      {kLlvmpipe, kMesa22, "off", "00000"},
-      {kLlvmpipe, kMesa22, "cutOutlineDraws=off", "11000"},
-      {kLlvmpipe, kMesa22, "off,cutOutlineDraws=on,breakPolygonRuns=on", "10100"},
-      {kLlvmpipe, kMesa22, "off,on,stencilDrawnDirectly=off", "10111"},
-      {kLlvmpipe, kMesa22, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "11100"},
-      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "01011", diagonal},
-      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "11101", linesOff},
-      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", "outlinesAsLines=off", "11100", linesOff},
-      {kLlvmpipe, kMesa22, "outlinesAsLines=on", "11101"},
+      {kLlvmpipe, kMesa22, nullptr, "111000"},
+      {kLlvmpipe, "4.5 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "111000"},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "111000"},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "010100"},
+      {"zink Vulkan 1.4(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", "4.6 (Compatibility Profile) Mesa 25.0.7-2~bpo12+1", nullptr, "010000"},
+      {"zink (Intel)", "4.6 (Compatibility Profile) Mesa 24.2.8", nullptr, "010100"},
+      {"virgl (llvmpipe)", "4.3 (Compatibility Profile) Mesa 23.2.1", nullptr, "110000"},
+      {"Mesa Intel(R) UHD Graphics 620", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "110000"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", nullptr, "000000"},
+      {"NVIDIA GeForce", "4.6.0 NVIDIA 535.54", "on", "111111"},
+      {kLlvmpipe, kMesa22, "off", "000000"},
+      {kLlvmpipe, kMesa22, "cutOutlineDraws=off", "110000"},
+      {kLlvmpipe, kMesa22, "off,cutOutlineDraws=on,breakPolygonRuns=on", "101000"},
+      {kLlvmpipe, kMesa22, "off,on,stencilDrawnDirectly=off", "101111"},
+      {kLlvmpipe, kMesa22, "maybe,cutOutlineDraws=sometimes,,compileThenCall=off", "111000"},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", "4.6 (Compatibility Profile) Mesa 22.3.6", nullptr, "010110", diagonal},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", nullptr, "111011", linesOff},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", "outlinesAsLines=off", "111001", linesOff},
+      {"softpipe", "3.3 (Compatibility Profile) Mesa 22.3.6", "linesAsQuads=off", "111010", linesOff},
+      {kLlvmpipe, kMesa22, "outlinesAsLines=on", "111010"},
   };
   for (const Case& c : cases) {
     const GlDriverCures k = CGlDriver::CuresFor(c.renderer, c.version, c.force, c.probe);
     std::string on;
     for (bool flag :
-         {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws, k.listsDrawnDirectly, k.outlinesAsLines})
+         {k.breakPolygonRuns, k.stencilDrawnDirectly, k.cutOutlineDraws, k.listsDrawnDirectly, k.outlinesAsLines,
+          k.linesAsQuads})
       on += flag ? '1' : '0';
     EXPECT_EQ(on, c.on) << c.renderer << " / " << c.version << " / " << (c.force ? c.force : "-");
   }
@@ -191,14 +194,18 @@ TEST(DriverCures, TheProbeReadsTheSplitAndLeavesTheState) {
   }
 }
 
-// Every cure off but outlinesAsLines, which moves the outlines' pixels on
-// purpose where the driver gets it (onto llvmpipe's): as the driver has it.
+// Every cure off but outlinesAsLines and linesAsQuads, which move the
+// outlines' and lines' pixels on purpose where the driver gets them (onto
+// llvmpipe's): as the driver has them.
 std::string PlainCures() {
   {
     OffscreenGl gl(kSize);
     if (gl.Ok()) CGlDriver::Describe();
   }
-  return CGlDriver::Cures().outlinesAsLines ? "off,outlinesAsLines=on" : "off";
+  std::string plain = "off";
+  if (CGlDriver::Cures().outlinesAsLines) plain += ",outlinesAsLines=on";
+  if (CGlDriver::Cures().linesAsQuads) plain += ",linesAsQuads=on";
+  return plain;
 }
 
 TEST(DriverCures, TheSceneWithAndWithoutCuresAgreesWithinAnEdgeBand) {

@@ -15,6 +15,7 @@
 #include "support/pinned_renderer.h"
 #include "viewer/gl/gl_batches.h"
 #include "viewer/gl/gl_errors.h"
+#include "viewer/gl/gl_quad_lines.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST(ListBatches, SharedRangesAndSegmentsDrawAsCompiledAndSharedBuffersGoWithThe
   ASSERT_TRUE(gl.Ok());
   {
     glEnable(GL_DEPTH_TEST);
+    CQuadLines::FollowViewport();
     const long before = CListBatches::LiveNames();
     const GLuint base = glGenLists(3);
 
@@ -113,6 +115,8 @@ TEST(ListBatches, SharedRangesAndSegmentsDrawAsCompiledAndSharedBuffersGoWithThe
       }
       glEnd();
     }, [](const std::vector<float>& v) {
+      CQuadLines quads;  // as the scene draws segments, 3 pixels wide
+      quads.On(3.0f);
       glBegin(GL_LINES);
       for (size_t i = 0; i < v.size(); i += 3) glVertex3fv(v.data() + i);
       glEnd();

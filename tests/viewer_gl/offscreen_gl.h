@@ -8,6 +8,7 @@
 #include <QOpenGLFramebufferObject>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "gl_test_util.h"
 #include "viewer/gl/gl_driver.h"
@@ -44,15 +45,18 @@ class OffscreenGl {
 // pictures that the cures make on the driver they were measured on. Where
 // the probe finds the driver's line-mode quads faulty, outlines as lines
 // stay off: they draw llvmpipe's outlines, not the compiled lists' ones.
+// Lines as quads only where it finds lines off their quads: elsewhere they
+// would move the lines' ends.
 struct CuresOn {
   CuresOn() {
     setenv("OV_GL_CURES", "on", 1);
     CGlDriver::Describe();
-    const GlDriverProbe& probe = CGlDriver::Current().probe;
-    if (probe.quadOutlinesShowDiagonal || !probe.linesCoverTheirQuad) {
-      setenv("OV_GL_CURES", "on,outlinesAsLines=off", 1);
-      CGlDriver::Describe();
-    }
+    const GlDriverProbe probe = CGlDriver::Current().probe;
+    std::string cures = "on";
+    if (probe.quadOutlinesShowDiagonal || !probe.linesCoverTheirQuad) cures += ",outlinesAsLines=off";
+    if (probe.linesCoverTheirQuad) cures += ",linesAsQuads=off";
+    setenv("OV_GL_CURES", cures.c_str(), 1);
+    CGlDriver::Describe();
   }
   ~CuresOn() {
     unsetenv("OV_GL_CURES");

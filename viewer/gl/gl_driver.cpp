@@ -32,7 +32,8 @@ constexpr Flag kFlags[] = {{"breakPolygonRuns", &GlDriverCures::breakPolygonRuns
                            {"stencilDrawnDirectly", &GlDriverCures::stencilDrawnDirectly},
                            {"listsDrawnDirectly", &GlDriverCures::listsDrawnDirectly},
                            {"cutOutlineDraws", &GlDriverCures::cutOutlineDraws},
-                           {"outlinesAsLines", &GlDriverCures::outlinesAsLines}};
+                           {"outlinesAsLines", &GlDriverCures::outlinesAsLines},
+                           {"linesAsQuads", &GlDriverCures::linesAsQuads}};
 
 void SetAll(GlDriverCures& c, bool on) {
   for (const Flag& f : kFlags) c.*f.member = on;
@@ -298,6 +299,7 @@ GlDriverCures CGlDriver::CuresFor(const std::string& renderer, const std::string
   c.cutOutlineDraws = softwareRasteriser;
   // Faults in pixels, found by the probe.
   c.outlinesAsLines = probe.quadOutlinesShowDiagonal || (probe.ran && !probe.linesCoverTheirQuad);
+  c.linesAsQuads = probe.ran && !probe.linesCoverTheirQuad;
   if (force) Force(c, force);
   return c;
 }

@@ -57,6 +57,14 @@ struct GlDriverCures {
   // the 10^6 redraw 5.38 s as quads, 5.87 s as lines (4.90 s where no quad
   // needs clipping; bench/README.md "Drivers").
   bool outlinesAsLines = false;
+  // Plain lines (line items, stencil outlines, edges of the layered
+  // stencil display) drawn as the 1-pixel quads along them (CQuadLines):
+  // where the probe finds lines off the pixels of those quads. softpipe of
+  // 22.3.6: 1984 of a probe's 5479 line pixels off llvmpipe's, 35 as quads
+  // (their ends); the members' 3-pixel lines 1553 of 13585, 72 as quads
+  // (DriverCures.LinesAsQuadsCoverLlvmpipesLines; pictures in bench/README.md
+  // "Drivers").
+  bool linesAsQuads = false;
 };
 
 // What the probe of a context found: whether it ran, and whether a list

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "viewer/gl/gl_driver.h"
+#include "viewer/gl/gl_quad_lines.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ const char* const kGeometryCommon = R"(
 uniform vec3 uScale;
 uniform vec3 uTranslate;
 uniform vec2 uOffset;
-uniform vec2 uHalfPixel;
 const int kMost = 10;  // a triangle clipped by six planes: nine corners, and the first again
 // (Flags kept as int: zink of 22.3.6 over lavapipe fails to make a
 // pipeline of arrays of bool.)
@@ -84,22 +84,9 @@ int ClipMask(vec4 c) {
   if (c.z > c.w) m |= 32;
   return m;
 }
-float PlaneDistance(vec4 c, int plane) {
-  if (plane == 0) return c.w - c.x;
-  if (plane == 1) return c.x + c.w;
-  if (plane == 2) return c.w - c.y;
-  if (plane == 3) return c.y + c.w;
-  if (plane == 4) return c.z + c.w;
-  return c.w - c.z;
-}
-vec4 Place(vec3 w, float o, vec2 d, vec4 c) {
-  return vec4(c.xy * (1.0 / c.w) + d, (clamp(w.z + o, 0.0, 1.0) - uTranslate.z) / uScale.z, 1.0);
-}
-// A corner of an edge put out, `d` off it in normalised coordinates.
-void Put(vec4 c, vec3 w, float o, vec2 d, vec4 colour) {
-  gl_FrontColor = colour;
-  gl_Position = Place(w, o, d, c);
-  EmitVertex();
+// A corner of an edge in normalised coordinates, at its offset depth.
+vec4 Place(vec3 w, float o, vec4 c) {
+  return vec4(c.xy * (1.0 / c.w), (clamp(w.z + o, 0.0, 1.0) - uTranslate.z) / uScale.z, 1.0);
 }
 void Edge(vec4 ci, vec3 wi, vec4 cj, vec3 wj, float o, vec4 colour);
 // Corner k of the clipped polygon made anew, at t from `from`
@@ -217,8 +204,8 @@ layout(line_strip, max_vertices = 8) out;
 )";
 const char* const kGeometryLinesEdge = R"(
 void Edge(vec4 ci, vec3 wi, vec4 cj, vec3 wj, float o, vec4 colour) {
-  Put(ci, wi, o, vec2(0.0), colour);
-  Put(cj, wj, o, vec2(0.0), colour);
+  LineQuadCorner(Place(wi, o, ci), colour);
+  LineQuadCorner(Place(wj, o, cj), colour);
   EndPrimitive();
 }
 )";
@@ -229,13 +216,7 @@ layout(triangle_strip, max_vertices = 16) out;
 )";
 const char* const kGeometryQuadsEdge = R"(
 void Edge(vec4 ci, vec3 wi, vec4 cj, vec3 wj, float o, vec4 colour) {
-  vec2 d = wj.xy - wi.xy;
-  vec2 h = abs(d.x) >= abs(d.y) ? vec2(0.0, uHalfPixel.y) : vec2(uHalfPixel.x, 0.0);
-  Put(ci, wi, o, -h, colour);
-  Put(ci, wi, o, h, colour);
-  Put(cj, wj, o, -h, colour);
-  Put(cj, wj, o, h, colour);
-  EndPrimitive();
+  LineQuad(Place(wi, o, ci), Place(wj, o, cj), wj.xy - wi.xy, 1.0, colour, colour);
 }
 )";
 
@@ -257,22 +238,8 @@ struct Programs {
 std::mutex g_mutex;
 std::map<QOpenGLContext*, Programs> g_programs;
 
-GLuint Shader(QOpenGLFunctions* f, GLenum type, const char** parts, int count) {
-  const GLuint s = f->glCreateShader(type);
-  if (s == 0) return 0;
-  f->glShaderSource(s, count, parts, nullptr);
-  f->glCompileShader(s);
-  GLint ok = 0;
-  f->glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    f->glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "OpenGL: the outline shader did not compile, outlines drawn as polygons: %s\n", log);
-    f->glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
+
+constexpr const char* kCompileFailure = "the outline shader did not compile, outlines drawn as polygons";
 
 Program Build(QOpenGLFunctions* f, bool quads, bool clipping, CEdgeLines::Shape shape) {
   Program p;
@@ -283,12 +250,14 @@ Program Build(QOpenGLFunctions* f, bool quads, bool clipping, CEdgeLines::Shape 
   const char* geometry[] = {clipping ? "#version 150 compatibility\n#define CLIPPING\n" : "#version 150 compatibility\n",
                             quads ? kGeometryQuads : kGeometryLines,
                             edges ? kEdgesIn : kQuadsIn,
+                            kLineQuadGlsl,
                             kGeometryCommon,
                             quads ? kGeometryQuadsEdge : kGeometryLinesEdge,
                             edges ? kEdgesMain : kQuadsMain};
   const char* fragment[] = {kFragmentShader};
-  const GLuint shaders[3] = {Shader(f, GL_VERTEX_SHADER, vertex, 2), Shader(f, GL_GEOMETRY_SHADER, geometry, 6),
-                             Shader(f, GL_FRAGMENT_SHADER, fragment, 1)};
+  const GLuint shaders[3] = {CompileShader(f, GL_VERTEX_SHADER, vertex, 2, kCompileFailure),
+                             CompileShader(f, GL_GEOMETRY_SHADER, geometry, 7, kCompileFailure),
+                             CompileShader(f, GL_FRAGMENT_SHADER, fragment, 1, kCompileFailure)};
   const bool compiled = shaders[0] && shaders[1] && shaders[2];
   GLuint program = compiled ? f->glCreateProgram() : 0;
   if (program != 0) {

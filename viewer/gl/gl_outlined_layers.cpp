@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "viewer/gl/gl_batches.h"
+#include "viewer/gl/gl_quad_lines.h"
 
 namespace {
 
@@ -166,7 +167,11 @@ void COutlinedLayers::Draw(const int lcolor[3]) {
       glDrawRangeElements(mode, first, lastVertex, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                           indices.data());
     };
-    const auto drawEdges = [&] { draw(GL_LINES, edges); };
+    const auto drawEdges = [&] {
+      CQuadLines quads;
+      quads.On();
+      draw(GL_LINES, edges);
+    };
     if (!edges.empty()) {
       anyOutlined = true;
       glStencilFunc(GL_NEVER, 1, 1);

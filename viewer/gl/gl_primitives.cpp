@@ -9,6 +9,7 @@
 #include "viewer/gl/gl_batches.h"
 #include "viewer/gl/gl_driver.h"
 #include "viewer/gl/gl_edge_lines.h"
+#include "viewer/gl/gl_quad_lines.h"
 
 void Vertex(const double p[3]) { glVertex3d(p[0], p[1], p[2]); }
 
@@ -130,6 +131,8 @@ void DrawOutlinedPolygon(const double p[4][3], int corners, const double n[3], b
   // that cuts a polygon into triangles before its line mode (zink of Mesa
   // 22.3) would draw the triangles' inner edges too.
   auto draw = [&](GLenum mode, const std::function<void()>* colour, bool byCorner = false) {
+    CQuadLines quads;
+    if (mode == GL_LINE_LOOP) quads.On();
     glBegin(mode);
     glNormal3dv(n);
     if (colour) (*colour)();

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "viewer/gl/gl_quad_lines.h"
+
 // ---------------------------------------------------------------------------
 // Life cycle
 
@@ -211,6 +213,7 @@ bool CGlScene::SetProjection(const CDispModel& doc, int x, int y, double pickSiz
   const int h = rect.Height();
   if (w <= 0 || h <= 0) return false;
   glViewport(0, 0, w, h);
+  CQuadLines::FollowViewport();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   if (picking) {

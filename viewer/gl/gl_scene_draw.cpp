@@ -16,6 +16,7 @@
 #include "viewer/gl/gl_material.h"
 #include "viewer/gl/gl_outlined_layers.h"
 #include "viewer/gl/gl_primitives.h"
+#include "viewer/gl/gl_quad_lines.h"
 #include "viewer/gl/gl_scene.h"
 
 namespace {
@@ -350,6 +351,7 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
   glLineWidth(1.0f);
   int width = 1;
   CPolygonRun run;  // closed outlines are polygons in line mode
+  CQuadLines quads;  // on for runs of segments
   const int nl = std::min(d.m_nLines, static_cast<int>(d.m_aLines.size()));
   // Segments, or closed outlines, staged for a buffer draw: their first
   // line and colour key (the closed outlines' vertex counts in `counts`).
@@ -368,10 +370,14 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
     colour(stagedFirst, head);
     const int count = static_cast<int>(staged.size() / 3);
     const bool polygons = !counts.empty();
+    // Off before a staged draw: a list's part sets its own, and closed
+    // outlines are drawn in line mode (or as lines) by no lines' program.
+    quads.Off();
     if (!(polygons ? CListBatches::BuildDrawsPolygons(staged.data(), counts) ||
                          CListBatches::DrawPolygonOutlines(staged.data(), counts)
                    : CListBatches::BuildDraws(staged.data(), 0, count, false, true))) {
       const float* v = staged.data();
+      if (!polygons) quads.On(static_cast<float>(width));
       for (int n : polygons ? counts : std::vector<int>{count}) {
         glBegin(polygons ? GL_POLYGON : GL_LINES);
         colour(stagedFirst, head);
@@ -420,6 +426,10 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
         i = static_cast<int>(last) + 1;
         continue;
       }
+      if (code == 1)
+        quads.On(static_cast<float>(width));
+      else
+        quads.Off();
       glBegin(code == 1 ? GL_LINES : GL_POLYGON);
       colour(i, l);
       for (long long k = i; k <= last; ++k) {
@@ -432,6 +442,7 @@ void CGlScene::WalkLinePrimitives(const LineSelect& select, const LineColour& co
     i = static_cast<int>(last) + 1;
   }
   drawStaged();
+  quads.Off();
   run.End();
   glLineWidth(1.0f);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -50,8 +50,8 @@ struct GlDriverCures {
   // lines across slabs, round column caps drawn as fans; the 40 pictures
   // from 34 outside the picture rule to 2, one pixel each),
   // or its lines off the pixels of their 1-pixel quad (softpipe: the
-  // outlines then fall on llvmpipe's, the 22 pictures of bench_gl
-  // --pictures 0.7-4 % off instead of 0.7-6.7 %). Not on llvmpipe: the same
+  // outlines then fall on llvmpipe's; with linesAsQuads the 22 pictures of
+  // bench_gl --pictures 0.02-0.40 % off instead of 0.16-6.7 %). Not on llvmpipe: the same
   // pixels either way (22.3.6 and 25.0.7: 20 of the 22 pictures identical,
   // 1-3 pixels in the others), and the polygon pipeline is no slower there:
   // the 10^6 redraw 5.38 s as quads, 5.87 s as lines (4.90 s where no quad
@@ -62,7 +62,7 @@ struct GlDriverCures {
   // where the probe finds lines off the pixels of those quads. softpipe of
   // 22.3.6: 1984 of a probe's 5479 line pixels off llvmpipe's, 35 as quads
   // (their ends); the members' 3-pixel lines 1553 of 13585, 72 as quads
-  // (DriverCures.LinesAsQuadsCoverLlvmpipesLines; pictures in bench/README.md
+  // (QuadLines.LinesLightThePixelsTheirQuadsCoverButNearTheirEnds; pictures in bench/README.md
   // "Drivers").
   bool linesAsQuads = false;
 };

@@ -733,11 +733,13 @@ void CListBatches::DrawPart(const Parts& p, const Part& part) const {
     glEnableClientState(GL_VERTEX_ARRAY);
     if (part.lines) {
       glVertexPointer(3, GL_FLOAT, 0, at(0));
-      // The width the list's part before it set.
-      GLfloat width = 1.0f;
-      glGetFloatv(GL_LINE_WIDTH, &width);
       CQuadLines quads;
-      quads.On(width);
+      if (CGlDriver::Cures().linesAsQuads) {
+        // The width the list's part before it set.
+        GLfloat width = 1.0f;
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        quads.On(width);
+      }
       glDrawArrays(GL_LINES, part.first, part.count);
     } else if (part.polygons >= 0) {
       if (static_cast<size_t>(part.polygons) < p.runs.size()) {

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "viewer/gl/gl_errors.h"
+
 namespace {
 
 CGlDriver g_driver;
@@ -225,8 +227,7 @@ GlDriverProbe Probe() {
   // Without the depth the rest is probed still.
   const bool hasDepth = f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!hasDepth) f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  DrainGlErrors("the driver's probe");
   const GLuint list = glGenLists(1);
   if (f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && list != 0) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -275,8 +276,7 @@ GlDriverProbe Probe() {
   f->glDeleteRenderbuffers(1, &colour);
   f->glDeleteRenderbuffers(1, &depth);
   f->glDeleteFramebuffers(1, &framebuffer);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  DrainGlErrors("the end of the driver's probe");
   probe.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return probe;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "viewer/gl/gl_driver.h"
+#include "viewer/gl/gl_errors.h"
 #include "viewer/gl/gl_quad_lines.h"
 
 namespace {
@@ -294,8 +295,7 @@ const Programs& CurrentPrograms(QOpenGLContext* context, QOpenGLFunctions* f) {
   const QSurfaceFormat format = context->format();
   const bool geometry = !context->isOpenGLES() && format.version() >= qMakePair(3, 2) &&
                         format.profile() != QSurfaceFormat::CoreProfile;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  DrainGlErrors("the outline programs");
   if (geometry) {
     const GlDriverProbe& probe = CGlDriver::Current().probe;
     const bool quads = probe.ran && !probe.linesCoverTheirQuad;
@@ -310,8 +310,7 @@ const Programs& CurrentPrograms(QOpenGLContext* context, QOpenGLFunctions* f) {
       }
     }
   }
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  DrainGlErrors("the outline programs' first use");
   // The program goes with the context; its entry goes when the context does.
   QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [context] {
     std::lock_guard inner(g_mutex);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "viewer/gl/gl_driver.h"
+#include "viewer/gl/gl_errors.h"
 
 const char* const kLineQuadGlsl = R"(
 uniform vec2 uHalfPixel;
@@ -168,11 +169,9 @@ ContextPrograms* Current() {
 Program* ProgramOf(ContextPrograms& c, int width) {
   auto it = c.widths.find(width);
   if (it == c.widths.end()) {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    DrainGlErrors("the line programs");
     it = c.widths.emplace(width, Build(QOpenGLContext::currentContext(), width)).first;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    DrainGlErrors("the line programs' first use");
   }
   return it->second.name != 0 ? &it->second : nullptr;
 }
@@ -214,6 +213,7 @@ void CQuadLines::FollowViewport() {
 }
 
 void CQuadLines::On(float width) {
+  if (!CGlDriver::Cures().linesAsQuads) return;
   const int pixels = std::isfinite(width) && width > 1.0f ? static_cast<int>(std::lround(std::min(width, 64.0f))) : 1;
   if (m_program != 0 && pixels == m_width) return;
   std::lock_guard lock(g_mutex);
